@@ -1,0 +1,17 @@
+// The class predicates.
+#include "document/code_tables.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::int32_t RangerClasses[] = {12, 18};
+constexpr std::int32_t MageClasses[] = {1, 7, 10, 13, 14, 17};
+}  // namespace
+
+bool IsRangerClass(std::int32_t classCode) {
+  return std::ranges::find(RangerClasses, classCode) != std::end(RangerClasses);
+}
+
+bool IsMageClass(std::int32_t classCode) {
+  return std::ranges::find(MageClasses, classCode) != std::end(MageClasses);
+}

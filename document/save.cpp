@@ -1,0 +1,75 @@
+// The write-time adjustments, every write of the image, and the document side of Save.
+#include "document/save.h"
+
+#include "document/code_tables.h"
+#include "document/editor_state.h"
+#include "document/file_access.h"
+#include "document/message_text.h"
+#include "platform/dialogs.h"
+
+int WriteCharacterFile(HWND owner, std::optional<std::string_view> path) {
+  if (!path) return 0;
+  ApplyWriteAdjustments();
+
+  const std::optional<CharacterImage>& image = Editor().image;
+  if (!image) return 1;
+  switch (ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image))) {
+    case ReplaceResult::Replaced: break;
+    case ReplaceResult::OpenFailed:
+      MessageBoxA(owner, FormatMessageText("Error opening file, %s", *path), "File Error", MB_OK);
+      break;
+    case ReplaceResult::WriteFailed:
+      MessageBoxA(owner, FormatMessageText("Error writing file, %s", *path), "Write Error", MB_OK);
+      break;
+  }
+  return 1;
+}
+
+void ApplyWriteAdjustments() {
+  EditorState& doc = Editor();
+  if (doc.maxQuantitiesFlag) MaximizeItemQuantities();
+  if (!doc.image) return;
+  CharacterImage& image = *doc.image;
+  if (IsRangerClass(static_cast<std::int32_t>(FieldValue(image, fields::charClass))) &&
+      FieldValue(image, fields::racialEnemy) == 0)
+    StoreField(image, fields::racialEnemy, DefaultRangerEnemy);
+}
+
+void MaximizeItemQuantities() {
+  EditorState& doc = Editor();
+  if (!doc.image) return;
+  CharacterImage& image = *doc.image;
+
+  const ItemTableGeometry table = ItemTable(image);
+  for (std::uint32_t slot = 0; slot < ItemSlotCount; ++slot) {
+    const std::uint32_t slotAt = ItemSlotOffset(table, slot);
+    if (!InImage(image, slotAt, 2)) continue;
+    const std::uint16_t record = ReadU16(image, slotAt);
+    if (record >= table.itemCount) continue;
+    const std::uint32_t at = ItemRecordOffset(table, record);
+    if (!InImage(image, at, ItemRecordSize)) continue;
+
+    // Bytes 10 and 11 read as one quantity, raised to the largest value of its present width.
+    if (image.bytes[at + 11] != 0) {
+      image.bytes[at + 11] = 255;
+      image.bytes[at + 10] = 255;
+    } else if (image.bytes[at + 10] != 0) {
+      image.bytes[at + 10] = 255;
+    }
+    image.bytes[at + 16] = 1;
+  }
+}
+
+void SaveCurrentFile(HWND owner) {
+  EditorState& doc = Editor();
+  if (!IsFileOpen() || HoldsBackupMarker()) {
+    MessageBoxA(owner,
+                "No target file to save to, if you restored from backup you`ll need to \"Save As...\"",
+                "No file target!", MB_OK);
+    return;
+  }
+  const std::string text =
+      FormatMessageText("This will overwrite existing file %s, Proceed?", ShownFileName());
+  if (MessageBoxA(owner, text, "Overwrite", MB_YESNO) != IDYES) return;
+  if (doc.image && doc.fullPath) WriteCharacterFile(owner, *doc.fullPath);
+}

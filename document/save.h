@@ -1,0 +1,24 @@
+// Writing the image back: the write-time adjustments and every write, the backup included.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <optional>
+#include <string_view>
+
+// Applies the write-time adjustments to the image, then replaces the file at path with the whole
+// image. Returns 0 only when no path is given (and then does nothing at all); every other outcome
+// returns 1, a failure having been shown to the user. The file on disk is either the old content
+// or the new one, whole, whatever fails.
+int WriteCharacterFile(HWND owner, std::optional<std::string_view> path);
+
+// Max quantities when maxQuantitiesFlag is set, then the ranger's default racial enemy.
+void ApplyWriteAdjustments();
+
+// Raises the quantity of every item record that a slot names to the largest value of its
+// present width and marks it; slots and records that do not lie inside the image are skipped.
+void MaximizeItemQuantities();
+
+// The document side of Save, after the page has committed: refuses without a real target, asks
+// before overwriting, and writes to fullPath on Yes.
+void SaveCurrentFile(HWND owner);

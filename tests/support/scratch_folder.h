@@ -1,0 +1,23 @@
+// A fresh folder that is the process's current folder for the life of the object, so the backup
+// every load writes lands there; the previous current folder comes back afterwards.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string Path(const std::string& name) const;  // absolute path of name inside the folder
+  std::vector<std::string> Entries() const;          // names in the folder, sorted
+
+ private:
+  QTemporaryDir dir_;
+  std::string previous_;
+};
