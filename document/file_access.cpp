@@ -14,6 +14,10 @@
 
 namespace {
 
+FileFaultHook faultHook = nullptr;
+
+bool Faulted(FileStep step) { return faultHook != nullptr && faultHook(step); }
+
 QString ResolveTarget(const QString& path) {
   const QFileInfo info(path);
   if (!info.isSymLink()) return path;
@@ -42,20 +46,39 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 
   QSaveFile file(target);
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReplaceResult::OpenFailed;
+  if (Faulted(FileStep::CreateTemporary) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return ReplaceResult::OpenFailed;
 
   const auto* bytes = reinterpret_cast<const char*>(data);
   qint64 written = 0;
-  while (written < size) {
+  while (written < size && !Faulted(FileStep::Write)) {
     const qint64 n = file.write(bytes + written, qint64{size} - written);
     if (n <= 0) break;
     written += n;
   }
-  if (written != qint64{size} || !file.flush()) {
+  if (written != qint64{size} || Faulted(FileStep::Flush) || !file.flush()) {
     file.cancelWriting();
+    file.commit();  // discards the temporary file
+    return ReplaceResult::WriteFailed;
+  }
+  if (Faulted(FileStep::Commit)) {
+    file.cancelWriting();
+    file.commit();
     return ReplaceResult::WriteFailed;
   }
   if (!file.commit()) return ReplaceResult::WriteFailed;
   FlushFolderOf(target);
   return ReplaceResult::Replaced;
 }
+
+std::int64_t ReadFromFile(QFile& file, std::uint8_t* into, std::int64_t size) {
+  std::int64_t done = 0;
+  while (done < size && !Faulted(FileStep::Read)) {
+    const qint64 n = file.read(reinterpret_cast<char*>(into) + done, size - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void SetFileFaultHook(FileFaultHook hook) { faultHook = hook; }

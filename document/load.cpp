@@ -2,6 +2,7 @@
 #include "document/load.h"
 
 #include "document/editor_state.h"
+#include "document/file_access.h"
 #include "document/message_text.h"
 #include "document/save.h"
 #include "platform/dialogs.h"
@@ -19,17 +20,6 @@ namespace {
 int Fail(HWND owner, std::string_view text, const char* caption) {
   MessageBoxA(owner, text, caption, MB_OK);
   return 0;
-}
-
-// Reads up to size bytes; returns how many arrived before the end of the file or an error.
-qint64 ReadFully(QFile& file, std::uint8_t* into, qint64 size) {
-  qint64 done = 0;
-  while (done < size) {
-    const qint64 n = file.read(reinterpret_cast<char*>(into) + done, size - done);
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
 }
 
 constexpr const char* Filter =
@@ -66,11 +56,11 @@ int LoadCharacter(HWND owner, std::string_view path) {
   }
 
   const qint64 head = std::min<qint64>(size, 8);
-  if (ReadFully(file, image.bytes.data(), head) < 8)
+  if (ReadFromFile(file, image.bytes.data(), head) < 8)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
   if (std::memcmp(image.bytes.data(), CharacterSignature, 8) != 0)
     return Fail(owner, "Skaldrun requires character v1.0 files.", "Wrong File");
-  if (ReadFully(file, image.bytes.data() + 8, size - 8) < size - 8)
+  if (ReadFromFile(file, image.bytes.data() + 8, size - 8) < size - 8)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
 
   doc.image = std::move(image);

@@ -23,11 +23,13 @@ std::string ScratchFolder::Path(const std::string& name) const {
   return QFile::encodeName(dir_.path()).toStdString() + "/" + name;
 }
 
-std::vector<std::string> ScratchFolder::Entries() const {
+std::vector<std::string> EntriesOf(const std::string& path) {
   std::vector<std::string> names;
-  const QStringList list =
-      QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList list = QDir(QFile::decodeName(QByteArray::fromStdString(path)))
+                               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : list) names.push_back(QFile::encodeName(name).toStdString());
   std::sort(names.begin(), names.end());
   return names;
 }
+
+std::vector<std::string> ScratchFolder::Entries() const { return EntriesOf(QFile::encodeName(dir_.path()).toStdString()); }

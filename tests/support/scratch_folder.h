@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> EntriesOf(const std::string& path);
+
 class ScratchFolder {
  public:
   ScratchFolder();

@@ -1,0 +1,185 @@
+// Save and Save As, document side, and the file dialog's Open side.
+#include "document/load.h"
+#include "document/save.h"
+#include "tests/support/document_fixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using SaveTest = DocumentTest;
+
+constexpr const char* NoTargetText =
+    "No target file to save to, if you restored from backup you`ll need to \"Save As...\"";
+
+TEST_F(SaveTest, WithoutARealTargetSaveRefusesAndWritesNothing) {
+  WriteBytes(folder.Path("skaldrun.bak"), MakeCharacter().bytes);
+  for (bool restored : {false, true}) {
+    SCOPED_TRACE(restored);
+    headless::Install();
+    if (restored) {
+      ASSERT_EQ(RestoreBackup(nullptr), 1);
+    }
+    const std::vector<std::string> before = folder.Entries();
+    SaveCurrentFile(nullptr);
+    EXPECT_EQ(OnlyBox().text, NoTargetText);
+    EXPECT_EQ(OnlyBox().caption, "No file target!");
+    EXPECT_EQ(OnlyBox().type, MB_OK);
+    EXPECT_EQ(folder.Entries(), before);
+  }
+}
+
+class SaveOpenFile : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    original = MakeCharacter({{&fields::strength, 10}});
+    path = PutFile("hero.chr", original);
+    SplitStartupPath(path);
+    ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+    StoreField(*Editor().image, fields::strength, 18);  // what a page commit stored
+  }
+  CharacterImage original;
+  std::string path;
+};
+
+TEST_F(SaveOpenFile, AnsweringNoWritesNothingAndKeepsTheCommittedValues) {
+  headless::AnswerNextQuestion(IDNO);
+  SaveCurrentFile(nullptr);
+  EXPECT_EQ(OnlyBox().text, "This will overwrite existing file hero.chr, Proceed?");
+  EXPECT_EQ(OnlyBox().caption, "Overwrite");
+  EXPECT_EQ(OnlyBox().type, MB_YESNO);
+  EXPECT_EQ(ReadBytes(path), original.bytes);
+  EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 18);
+}
+
+TEST_F(SaveOpenFile, AnsweringYesWritesTheImageToTheFullPath) {
+  headless::AnswerNextQuestion(IDYES);
+  SaveCurrentFile(nullptr);
+  EXPECT_EQ(headless::BoxesShown().size(), 1u);
+  EXPECT_EQ(ReadBytes(path), Editor().image->bytes);
+  EXPECT_EQ(ReadBytes(path)[668], 18);
+}
+
+TEST_F(SaveOpenFile, FileNamedLikeTheBackupIsAnOrdinaryTarget) {
+  const std::string bak = folder.Path("skaldrun.bak");
+  headless::AnswerNextFileDialog(bak);
+  ASSERT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+  EXPECT_FALSE(HoldsBackupMarker());
+  StoreField(*Editor().image, fields::strength, 5);
+  headless::AnswerNextQuestion(IDYES);
+  SaveCurrentFile(nullptr);
+  EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file skaldrun.bak, Proceed?");
+  EXPECT_EQ(ReadBytes(bak)[668], 5);
+}
+
+TEST_F(SaveOpenFile, CancelledDialogsChangeNothing) {
+  const EditorState before = Editor();
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    headless::AnswerNextFileDialog("");
+    EXPECT_EQ(RunFileDialog(nullptr, mode == 0 ? "Open" : "Save As", mode), 1);
+    EXPECT_EQ(Editor().fullPath, before.fullPath);
+    EXPECT_EQ(Editor().directory, before.directory);
+    EXPECT_EQ(ShownFileName(), "hero.chr");
+    ASSERT_TRUE(Editor().image.has_value());
+    EXPECT_EQ(Editor().image->bytes, before.image->bytes);
+  }
+  EXPECT_EQ(ReadBytes(path), original.bytes);
+}
+
+TEST_F(SaveOpenFile, DialogsAreAskedWithTheirSettings) {
+  headless::AnswerNextFileDialog("");
+  headless::AnswerNextFileDialog("");
+  RunFileDialog(nullptr, "Open", 0);
+  RunFileDialog(nullptr, "Save As", 1);
+  const auto& dialogs = headless::FileDialogsShown();
+  ASSERT_EQ(dialogs.size(), 2u);
+  const std::vector<std::pair<std::string, std::string>> filters = {
+      {"Character v1.0 Files (*.chr)", "*.chr"}, {"All Files (*.*)", "*.*"}};
+  for (const FileDialogRequest& d : dialogs) {
+    EXPECT_EQ(d.filters, filters);
+    EXPECT_TRUE(d.hasInitialDir);
+    EXPECT_EQ(d.initialDir, folder.Path(""));
+    EXPECT_EQ(d.defaultExtension, "chr");
+  }
+  EXPECT_FALSE(dialogs[0].save);
+  EXPECT_EQ(dialogs[0].title, "Open");
+  EXPECT_EQ(dialogs[0].flags, 0x8980Au);
+  EXPECT_TRUE(dialogs[1].save);
+  EXPECT_EQ(dialogs[1].title, "Save As");
+  EXPECT_EQ(dialogs[1].flags, 0x8880Au);
+}
+
+TEST_F(SaveOpenFile, SaveAsWritesTheImageAndMakesTheNewPathTheTarget) {
+  ASSERT_EQ(::mkdir(folder.Path("copies").c_str(), 0755), 0);
+  const std::string copy = folder.Path("copies/second.chr");
+  headless::AnswerNextFileDialog(copy);
+  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(Editor().fullPath, copy);
+  EXPECT_EQ(ShownFileName(), "second.chr");
+  EXPECT_EQ(Editor().directory, folder.Path("copies/"));
+  EXPECT_EQ(ReadBytes(copy), Editor().image->bytes);
+  EXPECT_EQ(ReadBytes(path), original.bytes);
+
+  headless::AnswerNextQuestion(IDYES);
+  StoreField(*Editor().image, fields::strength, 3);
+  SaveCurrentFile(nullptr);
+  EXPECT_EQ(ReadBytes(copy)[668], 3);
+  EXPECT_EQ(ReadBytes(path), original.bytes);
+}
+
+TEST_F(SaveOpenFile, SaveAsAfterRestoreWritesTheRestoredImageUnderTheNewName) {
+  ASSERT_EQ(RestoreBackup(nullptr), 1);
+  headless::AnswerNextFileDialog(folder.Path("restored.chr"));
+  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_FALSE(HoldsBackupMarker());
+  EXPECT_EQ(ShownFileName(), "restored.chr");
+  EXPECT_EQ(ReadBytes(folder.Path("restored.chr")), original.bytes);
+  headless::AnswerNextQuestion(IDYES);
+  SaveCurrentFile(nullptr);
+  EXPECT_EQ(headless::BoxesShown().back().caption, "Overwrite");
+}
+
+TEST_F(SaveOpenFile, FailedSaveAsKeepsTheNewPaths) {
+  const std::string nowhere = folder.Path("missing/hero.chr");
+  headless::AnswerNextFileDialog(nowhere);
+  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(OnlyBox().text, "Error opening file, " + nowhere);
+  EXPECT_EQ(Editor().fullPath, nowhere);
+  EXPECT_EQ(ShownFileName(), "hero.chr");
+  EXPECT_EQ(Editor().directory, folder.Path("missing/"));
+  EXPECT_TRUE(Editor().image.has_value());
+}
+
+TEST_F(SaveOpenFile, OpenReplacesTheImageAndFailureLeavesThePathsOfTheFailedFile) {
+  const CharacterImage other = MakeCharacter({{&fields::strength, 7}});
+  const std::string otherPath = PutFile("other.chr", other);
+  headless::AnswerNextFileDialog(otherPath);
+  EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+  EXPECT_EQ(Editor().image->bytes, other.bytes);
+  EXPECT_EQ(ShownFileName(), "other.chr");
+
+  const std::string wrong = folder.Path("wrong.chr");
+  WriteBytes(wrong, {'n', 'o', 'p', 'e', '!', '!', '!', '!', '!'});
+  headless::AnswerNextFileDialog(wrong);
+  EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 0);
+  EXPECT_EQ(OnlyBox().caption, "Wrong File");
+  EXPECT_FALSE(Editor().image.has_value());
+  EXPECT_EQ(Editor().fullPath, wrong);
+  EXPECT_EQ(ShownFileName(), "wrong.chr");
+  EXPECT_EQ(ReadBytes(path), original.bytes);
+}
+
+TEST_F(SaveTest, SaveAsWithoutAnImageWritesNothing) {
+  SplitStartupPath(folder.Path("hero.chr"));  // Name without image
+  headless::AnswerNextFileDialog(folder.Path("new.chr"));
+  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_FALSE(FileExists(folder.Path("new.chr")));
+  EXPECT_EQ(ShownFileName(), "new.chr");
+  headless::AnswerNextQuestion(IDYES);
+  SaveCurrentFile(nullptr);
+  EXPECT_FALSE(FileExists(folder.Path("new.chr")));
+}
+
+}  // namespace
