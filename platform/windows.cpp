@@ -1,0 +1,186 @@
+// The registry of windows, their creation from procedures and templates, destruction, message
+// dispatch and the state every window has (text, enabled, visible). Records are never reused, so
+// a handle of a destroyed window can never come to name a later one; IsWindow looks a handle up in
+// the set of live windows and never touches a dead record.
+#include "platform/windows_internal.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+namespace {
+
+struct WindowRegistry {
+  std::deque<Window> records;  // grows only; a deque keeps every record where it was
+  std::unordered_set<const Window*> live;
+  const WindowHost* host = nullptr;
+};
+
+WindowRegistry& Registry() {
+  static WindowRegistry registry;
+  return registry;
+}
+
+void NotifyCreated(HWND window) {
+  const WindowHost* host = Registry().host;
+  if (host != nullptr && host->created != nullptr) host->created(window);
+}
+
+void NotifyDestroying(HWND window) {
+  const WindowHost* host = Registry().host;
+  if (host != nullptr && host->destroying != nullptr) host->destroying(window);
+}
+
+// Makes a live record and hangs it under parent, last of its children.
+HWND NewWindow(WindowKind kind, HWND parent) {
+  WindowRegistry& registry = Registry();
+  Window& record = registry.records.emplace_back();
+  record.kind = kind;
+  record.parent = parent;
+  registry.live.insert(&record);
+  if (parent != nullptr) parent->children.push_back(&record);
+  return &record;
+}
+
+// Takes a window out of the registry and empties its record, which is never handed out again.
+void ReleaseWindow(HWND window) {
+  HWND parent = window->parent;
+  if (parent != nullptr && IsWindow(parent)) std::erase(parent->children, window);
+  // A child still in its own destruction, further up the stack, outlives its parent here.
+  for (HWND child : window->children)
+    if (IsWindow(child)) child->parent = nullptr;
+  Registry().live.erase(window);
+  *window = Window{};
+}
+
+}  // namespace
+
+void NotifyChanged(HWND window) {
+  const WindowHost* host = Registry().host;
+  if (host != nullptr && host->changed != nullptr) host->changed(window);
+}
+
+void SetWindowHost(const WindowHost* host) { Registry().host = host; }
+
+BOOL IsWindow(HWND window) {
+  return window != nullptr && Registry().live.contains(window) ? TRUE : FALSE;
+}
+
+HWND CreateWindowWithProc(HWND parent, WNDPROC proc, const char* text) {
+  if (parent != nullptr && !IsWindow(parent)) return nullptr;
+  HWND window = NewWindow(WindowKind::Plain, parent);
+  window->text = text != nullptr ? text : "";
+  window->proc = proc;
+  NotifyCreated(window);
+  if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  return IsWindow(window) ? window : nullptr;
+}
+
+HWND CreateDialogParamA(HINSTANCE, int templateId, HWND parent, DLGPROC proc, LPARAM param) {
+  const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+  if (dialogTemplate == nullptr) return nullptr;
+  if (parent != nullptr && !IsWindow(parent)) return nullptr;
+
+  HWND dialog = NewWindow(WindowKind::Dialog, parent);
+  dialog->style = dialogTemplate->style;
+  dialog->enabled = (dialogTemplate->style & WS_DISABLED) == 0;
+  dialog->visible = (dialogTemplate->style & WS_VISIBLE) != 0;
+  dialog->proc = proc;
+  dialog->templateId = templateId;
+  dialog->x = dialogTemplate->x;
+  dialog->y = dialogTemplate->y;
+  dialog->cx = dialogTemplate->cx;
+  dialog->cy = dialogTemplate->cy;
+  NotifyCreated(dialog);
+
+  for (const DialogItem& item : dialogTemplate->items) {
+    HWND control = NewWindow(WindowKind::Control, dialog);
+    control->control = item.kind;
+    control->id = item.id;
+    control->text = item.text;
+    control->style = item.style;
+    control->exStyle = item.exStyle;
+    control->enabled = (item.style & WS_DISABLED) == 0;
+    control->visible = (item.style & WS_VISIBLE) != 0;
+    control->x = item.x;
+    control->y = item.y;
+    control->cx = item.cx;
+    control->cy = item.cy;
+    NotifyCreated(control);
+  }
+
+  SendMessageA(dialog, WM_INITDIALOG, 0, param);
+  return IsWindow(dialog) ? dialog : nullptr;
+}
+
+BOOL DestroyWindow(HWND window) {
+  if (!IsWindow(window) || window->beingDestroyed) return FALSE;
+  window->beingDestroyed = true;
+  SendMessageA(window, WM_DESTROY, 0, 0);
+  // A copy, because every child takes itself out of the list as it goes.
+  const std::vector<HWND> children = window->children;
+  for (HWND child : children) DestroyWindow(child);
+  NotifyDestroying(window);
+  ReleaseWindow(window);
+  return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window)) return 0;
+  if (window->kind == WindowKind::Control) return ControlMessage(window, message, wParam, lParam);
+  // A dialog procedure's FALSE asks for the dialog manager's default handling, which none of
+  // the program's messages need.
+  if (window->proc == nullptr) return 0;
+  return window->proc(window, message, wParam, lParam);
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND control = GetDlgItem(dialog, id);
+  return control != nullptr ? SendMessageA(control, message, wParam, lParam) : 0;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  if (!IsWindow(dialog)) return nullptr;
+  const auto found = std::ranges::find_if(dialog->children, [id](HWND child) { return child->id == id; });
+  return found != dialog->children.end() ? *found : nullptr;
+}
+
+int GetDlgCtrlID(HWND window) { return IsWindow(window) ? window->id : 0; }
+
+HWND GetParent(HWND window) { return IsWindow(window) ? window->parent : nullptr; }
+
+// The program's procedures leave WM_SETTEXT to the default handling, so the text of a window or
+// dialog is set here without calling them; a control sets it as its own message.
+BOOL SetWindowTextA(HWND window, const char* text) {
+  if (!IsWindow(window)) return FALSE;
+  if (window->kind == WindowKind::Control)
+    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+  window->text = text != nullptr ? text : "";
+  NotifyChanged(window);
+  return TRUE;
+}
+
+std::string GetWindowTextA(HWND window) { return IsWindow(window) ? window->text : std::string(); }
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  if (!IsWindow(window)) return FALSE;
+  const bool wasDisabled = !window->enabled;
+  window->enabled = enable != FALSE;
+  NotifyChanged(window);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window) { return IsWindow(window) && window->enabled ? TRUE : FALSE; }
+
+BOOL ShowWindow(HWND window, int command) {
+  if (!IsWindow(window)) return FALSE;
+  const bool wasVisible = window->visible;
+  window->visible = command != SW_HIDE;
+  NotifyChanged(window);
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->visible ? TRUE : FALSE; }

@@ -1,0 +1,349 @@
+// Windows and dialogs: creation from templates, synchronous nested messages, destruction with
+// its order and its safety on dead handles, the window state calls and the host hooks.
+#include "platform/windows.h"
+
+#include "tests/platform/window_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- nesting -------------------------------------------------------------------------------
+
+std::vector<std::string> trail;
+
+LRESULT NestingProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_USER + 1) {
+    trail.push_back("outer begins");
+    const LRESULT inner = SendMessageA(window, WM_USER + 2, wParam + 1, 0);
+    trail.push_back("outer ends with " + std::to_string(inner));
+    return inner + 1;
+  }
+  if (message == WM_USER + 2) {
+    trail.push_back("inner with " + std::to_string(wParam));
+    return 40;
+  }
+  return 0;
+}
+
+TEST(Messages, SendMessageRunsTheProcedureAtOnceAndNests) {
+  trail.clear();
+  WindowGuard mainWindow(CreateWindowWithProc(nullptr, NestingProc, "Skaldrun"));
+  ASSERT_TRUE(IsWindow(mainWindow.window));
+  EXPECT_EQ(GetWindowTextA(mainWindow.window), "Skaldrun");
+  EXPECT_EQ(SendMessageA(mainWindow.window, WM_USER + 1, 6, 0), 41);
+  EXPECT_EQ(trail, (std::vector<std::string>{"outer begins", "inner with 7", "outer ends with 40"}));
+}
+
+LRESULT RefusingCreateProc(HWND, UINT message, WPARAM, LPARAM) {
+  Inbox().push_back({nullptr, message, 0, 0});
+  return message == WM_CREATE ? -1 : 0;
+}
+
+TEST(Messages, PlainWindowGetsWmCreateAndRefusingItCreatesNothing) {
+  Inbox().clear();
+  WindowGuard plain(CreateWindowWithProc(nullptr, RecordingProc, nullptr));
+  ASSERT_EQ(Inbox().size(), 1u);
+  EXPECT_EQ(Inbox()[0].message, WM_CREATE);
+  EXPECT_EQ(Inbox()[0].window, plain.window);
+  EXPECT_EQ(GetWindowTextA(plain.window), "");
+
+  Inbox().clear();
+  EXPECT_EQ(CreateWindowWithProc(nullptr, RefusingCreateProc, "no"), nullptr);
+  ASSERT_EQ(Inbox().size(), 2u);
+  EXPECT_EQ(Inbox()[1].message, WM_DESTROY);
+}
+
+// ---- dialogs from templates ---------------------------------------------------------------
+
+struct InitSeen {
+  int calls = 0;
+  HWND dialog = nullptr;
+  WPARAM wParam = 99;
+  LPARAM lParam = 0;
+  std::size_t children = 0;
+  bool strEditFound = false;
+};
+InitSeen initSeen;
+
+LRESULT InitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  ++initSeen.calls;
+  initSeen.dialog = dialog;
+  initSeen.wParam = wParam;
+  initSeen.lParam = lParam;
+  initSeen.children = dialog->children.size();
+  initSeen.strEditFound = GetDlgItem(dialog, 1000) != nullptr;
+  SetDlgItemInt(dialog, 1000, 18, FALSE);
+  return FALSE;
+}
+
+TEST(Dialogs, InitDialogRunsBeforeCreationReturnsAndSeesEveryControl) {
+  initSeen = {};
+  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, InitProc, 77));
+  ASSERT_NE(page.window, nullptr);
+  EXPECT_EQ(initSeen.calls, 1);
+  EXPECT_EQ(initSeen.dialog, page.window);
+  EXPECT_EQ(initSeen.wParam, 0u);
+  EXPECT_EQ(initSeen.lParam, 77);
+  EXPECT_EQ(initSeen.children, 22u);
+  EXPECT_TRUE(initSeen.strEditFound);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page.window, 1000)), "18");
+}
+
+TEST(Dialogs, ControlsFollowTheTemplateInOrderWithTheirState) {
+  for (int id : {101, 104, 108, 111}) {
+    SCOPED_TRACE(id);
+    const DialogTemplate* t = FindDialogTemplate(id);
+    HWND parent = CreateWindowWithProc(nullptr, nullptr, "tab control");
+    WindowGuard parentGuard(parent);
+    HWND dialog = CreateDialogParamA(nullptr, id, parent, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetParent(dialog), parent);
+    EXPECT_EQ(dialog->kind, WindowKind::Dialog);
+    EXPECT_EQ(dialog->templateId, id);
+    EXPECT_EQ(IsWindowVisible(dialog), id == 108 ? TRUE : FALSE);  // pages are shown by the main window
+    EXPECT_TRUE(IsWindowEnabled(dialog));
+    ASSERT_EQ(dialog->children.size(), t->items.size());
+    for (std::size_t n = 0; n < t->items.size(); ++n) {
+      const DialogItem& item = t->items[n];
+      HWND control = dialog->children[n];
+      SCOPED_TRACE(n + 1);
+      EXPECT_EQ(GetDlgCtrlID(control), item.id);
+      EXPECT_EQ(GetParent(control), dialog);
+      EXPECT_EQ(control->kind, WindowKind::Control);
+      EXPECT_EQ(control->control, item.kind);
+      EXPECT_EQ(GetWindowTextA(control), item.text);
+      EXPECT_EQ(control->style, item.style);
+      EXPECT_EQ(control->exStyle, item.exStyle);
+      EXPECT_EQ(IsWindowEnabled(control), (item.style & WS_DISABLED) == 0 ? TRUE : FALSE);
+      EXPECT_TRUE(IsWindowVisible(control));
+      EXPECT_EQ(control->selection, -1);
+      EXPECT_EQ(control->x, item.x);
+      EXPECT_EQ(control->cy, item.cy);
+    }
+  }
+}
+
+TEST(Dialogs, UnknownTemplateOrDeadParentCreatesNothing) {
+  Inbox().clear();
+  EXPECT_EQ(CreateDialogParamA(nullptr, 102, nullptr, RecordingProc, 0), nullptr);
+  HWND parent = CreateWindowWithProc(nullptr, nullptr, "");
+  DestroyWindow(parent);
+  EXPECT_EQ(CreateDialogParamA(nullptr, 101, parent, RecordingProc, 0), nullptr);
+  EXPECT_EQ(CreateWindowWithProc(parent, RecordingProc, ""), nullptr);
+  EXPECT_TRUE(Inbox().empty());
+}
+
+TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheId) {
+  WindowGuard page(CreateDialogParamA(nullptr, 111, nullptr, nullptr, 0));
+  EXPECT_EQ(GetDlgItem(page.window, 1051), page.window->children[13]);
+  EXPECT_EQ(GetDlgItem(page.window, -1), page.window->children[0]);  // "Save Vs", not the label after it
+  EXPECT_EQ(GetDlgItem(page.window, 1000), nullptr);                 // a control of another page
+  EXPECT_EQ(GetDlgItem(nullptr, 1051), nullptr);
+}
+
+// ---- destruction --------------------------------------------------------------------------
+
+struct DestroySeen {
+  std::vector<HWND> order;   // windows as they got WM_DESTROY
+  bool controlAlive = false;
+  std::string readText;
+  bool wroteText = false;
+  BOOL destroyAgain = TRUE;
+};
+DestroySeen destroySeen;
+
+LRESULT DestroyingPageProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_DESTROY) return FALSE;
+  destroySeen.order.push_back(dialog);
+  HWND edit = GetDlgItem(dialog, 1000);
+  destroySeen.controlAlive = IsWindow(edit) != FALSE;
+  destroySeen.readText = GetWindowTextA(edit);
+  destroySeen.wroteText = SetDlgItemInt(dialog, 1001, 9, FALSE) != FALSE && GetDlgItemInt(dialog, 1001, nullptr, FALSE) == 9;
+  destroySeen.destroyAgain = DestroyWindow(dialog);
+  return FALSE;
+}
+
+TEST(Destroy, DialogGetsWmDestroyWhileItsControlsLiveThenAllGo) {
+  destroySeen = {};
+  HWND page = CreateDialogParamA(nullptr, 101, nullptr, DestroyingPageProc, 0);
+  ASSERT_NE(page, nullptr);
+  SetDlgItemInt(page, 1000, 17, FALSE);
+  const std::vector<HWND> controls = page->children;
+
+  EXPECT_EQ(DestroyWindow(page), TRUE);
+  EXPECT_EQ(destroySeen.order, std::vector<HWND>{page});
+  EXPECT_TRUE(destroySeen.controlAlive);
+  EXPECT_EQ(destroySeen.readText, "17");
+  EXPECT_TRUE(destroySeen.wroteText);
+  EXPECT_EQ(destroySeen.destroyAgain, FALSE);  // already going
+
+  EXPECT_FALSE(IsWindow(page));
+  for (HWND control : controls) EXPECT_FALSE(IsWindow(control));
+  EXPECT_EQ(DestroyWindow(page), FALSE);
+  EXPECT_EQ(DestroyWindow(controls[1]), FALSE);
+  EXPECT_EQ(destroySeen.order.size(), 1u);  // the dead page's procedure is never called again
+  EXPECT_EQ(SendMessageA(page, WM_USER, 0, 0), 0);
+  EXPECT_EQ(destroySeen.order.size(), 1u);
+  EXPECT_EQ(GetDlgItem(page, 1000), nullptr);
+  EXPECT_EQ(GetWindowTextA(controls[1]), "");
+  EXPECT_EQ(SetWindowTextA(controls[1], "x"), FALSE);
+  EXPECT_EQ(GetParent(controls[1]), nullptr);
+  EXPECT_EQ(IsWindowEnabled(page), FALSE);
+  EXPECT_EQ(EnableWindow(page, TRUE), FALSE);
+  EXPECT_EQ(ShowWindow(page, SW_SHOW), FALSE);
+  EXPECT_FALSE(IsWindow(nullptr));
+}
+
+std::vector<std::string> destroyTrail;
+
+LRESULT NamedProc(HWND window, UINT message, WPARAM, LPARAM) {
+  if (message == WM_DESTROY) destroyTrail.push_back(window->text + " (" + std::to_string(window->children.size()) + " children)");
+  return 0;
+}
+
+TEST(Destroy, ParentFirstThenEachChildWithItsOwnChildrenInCreationOrder) {
+  destroyTrail.clear();
+  HWND mainWindow = CreateWindowWithProc(nullptr, NamedProc, "main");
+  HWND tabs = CreateWindowWithProc(mainWindow, NamedProc, "tabs");
+  CreateWindowWithProc(tabs, NamedProc, "page");
+  HWND status = CreateWindowWithProc(mainWindow, NamedProc, "status");
+  ASSERT_EQ(mainWindow->children, (std::vector<HWND>{tabs, status}));
+
+  EXPECT_EQ(DestroyWindow(mainWindow), TRUE);
+  EXPECT_EQ(destroyTrail, (std::vector<std::string>{"main (2 children)", "tabs (1 children)", "page (0 children)",
+                                                    "status (0 children)"}));
+  EXPECT_FALSE(IsWindow(status));
+}
+
+TEST(Destroy, DestroyingAChildTakesItOutOfItsParent) {
+  WindowGuard page(CreateDialogParamA(nullptr, 104, nullptr, nullptr, 0));
+  HWND check = GetDlgItem(page.window, 1047);
+  EXPECT_EQ(DestroyWindow(check), TRUE);
+  EXPECT_EQ(GetDlgItem(page.window, 1047), nullptr);
+  EXPECT_EQ(page.window->children.size(), 24u);
+}
+
+TEST(Destroy, AHandleOfADestroyedWindowNeverNamesALaterOne) {
+  std::vector<HWND> dead;
+  for (int round = 0; round < 50; ++round) {
+    HWND window = CreateWindowWithProc(nullptr, nullptr, "");
+    DestroyWindow(window);
+    dead.push_back(window);
+  }
+  WindowGuard later(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  for (HWND window : dead) {
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_NE(window, later.window);
+    for (HWND control : later.window->children) EXPECT_NE(window, control);
+  }
+}
+
+LRESULT SelfClosingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    DestroyWindow(dialog);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST(Destroy, AProcedureMayDestroyItsOwnWindowWhileHandlingAMessage) {
+  HWND box = CreateDialogParamA(nullptr, 108, nullptr, SelfClosingProc, 0);
+  EXPECT_EQ(SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0), TRUE);
+  EXPECT_FALSE(IsWindow(box));
+}
+
+// ---- state calls ----------------------------------------------------------------------------
+
+TEST(WindowState, EnableAndShowReportThePreviousStateAndTouchOnlyTheirWindow) {
+  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, nullptr, 0));
+  HWND edit = GetDlgItem(page.window, 1000);
+  EXPECT_EQ(EnableWindow(edit, TRUE), TRUE);   // was disabled
+  EXPECT_EQ(EnableWindow(edit, TRUE), FALSE);
+  EXPECT_EQ(IsWindowEnabled(edit), TRUE);
+  EXPECT_EQ(EnableWindow(edit, FALSE), FALSE);
+  EXPECT_EQ(IsWindowEnabled(edit), FALSE);
+
+  EXPECT_EQ(ShowWindow(page.window, SW_SHOW), FALSE);  // was hidden
+  EXPECT_EQ(IsWindowVisible(page.window), TRUE);
+  EXPECT_EQ(ShowWindow(page.window, SW_HIDE), TRUE);
+  EXPECT_EQ(IsWindowVisible(page.window), FALSE);
+  EXPECT_EQ(IsWindowVisible(edit), TRUE);  // its own flag only
+
+  EXPECT_EQ(EnableWindow(page.window, FALSE), FALSE);
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.window, 1012)), FALSE);
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.window, -1)), TRUE);
+}
+
+TEST(WindowState, TextOfWindowsDialogsAndControls) {
+  Inbox().clear();
+  WindowGuard mainWindow(CreateWindowWithProc(nullptr, RecordingProc, "Skaldrun"));
+  HWND page = CreateDialogParamA(nullptr, 111, mainWindow.window, RecordingProc, 0);
+  Inbox().clear();
+  EXPECT_EQ(SetWindowTextA(mainWindow.window, "Skaldrun - [hero.chr]"), TRUE);
+  EXPECT_EQ(GetWindowTextA(mainWindow.window), "Skaldrun - [hero.chr]");
+  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, 1051), "Fighter Level"), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1051)), "Fighter Level");
+  EXPECT_EQ(SendDlgItemMessageA(page, 1055, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mage Level")), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1055)), "Mage Level");
+  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, 1056), nullptr), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1056)), "");
+  EXPECT_TRUE(Inbox().empty());  // text is state; no procedure hears of it
+}
+
+// ---- host hooks -----------------------------------------------------------------------------
+
+std::vector<std::string> hostTrail;
+
+std::string Name(HWND window) {
+  return window->kind == WindowKind::Control ? std::to_string(window->id) : "dialog";
+}
+void HostCreated(HWND window) { hostTrail.push_back("created " + Name(window)); }
+void HostDestroying(HWND window) {
+  hostTrail.push_back(std::string("destroying ") + Name(window) + (IsWindow(window) ? "" : " (dead)"));
+}
+void HostChanged(HWND window) { hostTrail.push_back("changed " + Name(window)); }
+constexpr WindowHost RecordingHost = {HostCreated, HostDestroying, HostChanged};
+
+struct HostGuard {
+  explicit HostGuard(const WindowHost* host) { SetWindowHost(host); }
+  ~HostGuard() { SetWindowHost(nullptr); }
+};
+
+TEST(WindowHostHooks, TheHostHearsOfCreationEveryChangeAndDestruction) {
+  hostTrail.clear();
+  HostGuard hostGuard(&RecordingHost);
+  HWND box = CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0);
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{"created dialog", "created 1", "created 1045", "created -1"}));
+
+  hostTrail.clear();
+  HWND page = CreateDialogParamA(nullptr, 101, nullptr, nullptr, 0);
+  hostTrail.clear();
+  SetWindowTextA(GetDlgItem(page, 1000), "12");
+  EnableWindow(GetDlgItem(page, 1001), TRUE);
+  ShowWindow(page, SW_SHOW);
+  SendDlgItemMessageA(page, 1007, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageA(page, 1011, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Human"));
+  SendDlgItemMessageA(page, 1011, CB_SETITEMDATA, 0, 1);
+  SendDlgItemMessageA(page, 1011, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{"changed 1000", "changed 1001", "changed dialog", "changed 1007",
+                                                 "changed 1011", "changed 1011", "changed 1011"}));
+  DestroyWindow(page);
+
+  hostTrail.clear();
+  DestroyWindow(box);
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{"destroying 1", "destroying 1045", "destroying -1",
+                                                 "destroying dialog"}));
+
+  SetWindowHost(nullptr);
+  hostTrail.clear();
+  WindowGuard quiet(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  SetWindowTextA(quiet.window->children[0], "x");
+  EXPECT_TRUE(hostTrail.empty());
+}
+
+}  // namespace
