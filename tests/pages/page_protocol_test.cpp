@@ -1,0 +1,177 @@
+// The page skeleton and the choice-list helpers, on the real pages.
+#include "pages/pages.h"
+#include "platform/person.h"
+#include "tests/support/page_fixture.h"
+
+#include <set>
+
+namespace {
+
+using PageProtocolTest = PageTest;
+
+TEST_F(PageProtocolTest, SelectByCodeTakesTheFirstMatchAndFallsBackToTheLastEntry) {
+  StartPages(1);  // the player model list repeats codes
+  HWND page = CurrentPage();
+  struct Row {
+    std::int32_t value;
+    LRESULT index;
+  };
+  const Row rows[] = {{0x6101, 13}, {0x6000, 24}, {0x6112, 21}, {0x6200, 0}, {0x1234, 96}, {NO_CODE, 96}, {0, 96},
+                      {-1, 96}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    SelectChoiceByCode(page, 1041, PlayerModelChoices, row.value);
+    EXPECT_EQ(SendDlgItemMessageA(page, 1041, CB_GETCURSEL, 0, 0), row.index);
+  }
+}
+
+TEST_F(PageProtocolTest, NoCodeSelectsTheFallbackEvenWhenAnEntryCarriesIt) {
+  StartPages(0);
+  HWND page = CurrentPage();
+  SendDlgItemMessageA(page, 1011, CB_SETITEMDATA, 2, NO_CODE);
+  SelectChoiceByCode(page, 1011, RaceChoices, NO_CODE);
+  EXPECT_EQ(ShownEntry(1011), "---");
+}
+
+TEST_F(PageProtocolTest, SelectedCodeIsZeroWithoutSelectionAndForMinusOne) {
+  StartPages(0);
+  HWND page = CurrentPage();
+  EXPECT_EQ(GetSelectedCode(page, 1012), 0);
+  SendDlgItemMessageA(page, 1012, CB_SETCURSEL, 3, 0);
+  EXPECT_EQ(GetSelectedCode(page, 1012), 4);
+  SendDlgItemMessageA(page, 1012, CB_SETITEMDATA, 3, -1);
+  EXPECT_EQ(GetSelectedCode(page, 1012), 0);
+}
+
+TEST_F(PageProtocolTest, IsCheckedOnlyForTheCheckedState) {
+  StartPages(1);
+  HWND page = CurrentPage();
+  for (int state : {0, 1, 2}) {
+    SetChecked(page, 1047, state);
+    EXPECT_EQ(IsChecked(page, 1047), state == 1 ? 1 : 0) << state;
+  }
+}
+
+TEST_F(PageProtocolTest, PagesCreatedWithoutAFileAreFilledDisabledAndTouchNothing) {
+  // An image held while no file is open stands for anything the pages must leave alone.
+  Editor().image = MakeCharacter({{&fields::strength, 99}, {&fields::numAttacks, 9}, {&fields::level1, 40}});
+  const CharacterImage before = *Editor().image;
+  struct Row {
+    int tab;
+    std::vector<int> lists;
+    std::size_t entries;  // in the first list
+  };
+  const Row rows[] = {{0, {1011, 1012, 1013, 1015, 1016}, 7}, {1, {1041}, 97}, {2, {}, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tab);
+    StartPages(row.tab);
+    const PageDefinition& def = *TabPages[static_cast<std::size_t>(row.tab)].page;
+    for (int id : def.enableList) EXPECT_FALSE(ShownEnabled(id)) << id;
+    for (int id : row.lists) {
+      EXPECT_EQ(ShownEntry(id), "") << id;
+      EXPECT_FALSE(ShownEnabled(id)) << id;
+    }
+    if (!row.lists.empty()) {
+      EXPECT_EQ(SendDlgItemMessageA(CurrentPage(), row.lists[0], CB_GETCOUNT, 0, 0), static_cast<LRESULT>(row.entries));
+    }
+    EXPECT_TRUE(IsWindowVisible(CurrentPage()));
+    ChangeTab((row.tab + 1) % 3);
+    EXPECT_EQ(Editor().image->bytes, before.bytes);
+  }
+}
+
+TEST_F(PageProtocolTest, TypingIsStoredAtTheNextCommitAndNotBefore) {
+  Open(MakeCharacter({{&fields::strength, 10}, {&fields::gender, 1}}));
+  StartPages(0);
+  TypeInto(1000, "12");
+  ClickOn(1008);  // "Female": a click commits nothing either
+  EXPECT_EQ(Stored(fields::strength), 10);
+  EXPECT_EQ(Stored(fields::gender), 1);
+  ChangeTab(2);
+  EXPECT_EQ(Stored(fields::strength), 12);
+  EXPECT_EQ(Stored(fields::gender), 2);
+}
+
+TEST_F(PageProtocolTest, AListPickCommitsEverythingTypedBefore) {
+  Open(MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}}));
+  StartPages(0);
+  TypeInto(1000, "14");
+  TypeInto(1001, "30");
+  PickEntry(1013, "Chaotic Good");
+  EXPECT_EQ(Stored(fields::strength), 14);
+  EXPECT_EQ(Stored(fields::dexterity), 25);
+  EXPECT_EQ(Stored(fields::alignment), 0x31);
+  EXPECT_EQ(ShownText(1001), "25");  // the reload shows the stored, capped value at once
+}
+
+TEST_F(PageProtocolTest, SaveCommitsTheCurrentPageFirst) {
+  Open(MakeCharacter({{&fields::lore, 3}}));
+  StartPages(2);
+  TypeInto(1050, "77");
+  CommitBeforeSave();
+  EXPECT_EQ(Stored(fields::lore), 77);
+}
+
+TEST_F(PageProtocolTest, RefreshWithZeroDisablesTheEnableListOnly) {
+  Open(MakeCharacter({{&fields::charClass, 12}}));  // a ranger: the racial enemy list is enabled
+  StartPages(0);
+  ASSERT_TRUE(ShownEnabled(1015));
+  ASSERT_FALSE(ShownEnabled(1016));
+  const std::string enemy = ShownEntry(1015);
+  SendMessageA(CurrentPage(), UM_REFRESH, 0, 0);
+  for (int id : StandardPage.enableList) EXPECT_FALSE(ShownEnabled(id)) << id;
+  EXPECT_TRUE(ShownEnabled(1015));
+  EXPECT_FALSE(ShownEnabled(1016));
+  EXPECT_EQ(ShownEntry(1015), enemy);
+}
+
+TEST_F(PageProtocolTest, NameWithoutImageKeepsPagesEnabledButStoresNothing) {
+  Editor().fileName = std::string("hero.chr");
+  for (int tab : {0, 1, 2}) {
+    StartPages(tab);
+    for (int id : TabPages[static_cast<std::size_t>(tab)].page->enableList) EXPECT_TRUE(ShownEnabled(id)) << id;
+    ChangeTab((tab + 1) % 3);
+  }
+  EXPECT_FALSE(Editor().image.has_value());
+}
+
+// The bytes no field names, for the check that the pages leave them alone.
+std::set<std::uint32_t> NamedBytes() {
+  std::set<std::uint32_t> named;
+  for (const Field* field : CharacterFields)
+    for (std::uint32_t i = 0; i < FieldWidth(field->type); ++i) named.insert(field->offset + i);
+  return named;
+}
+
+TEST_F(PageProtocolTest, EveryUnnamedByteSurvivesAllThreePages) {
+  const CharacterImage before = MakeCharacter({}, 2000);  // pattern bytes everywhere, out-of-range values too
+  Open(before);
+  StartPages(0);
+  TypeInto(1000, "18");
+  TypeInto(1006, "55");
+  PickEntry(1012, "Ranger");
+  PickEntry(1015, "Ghoul");
+  ChangeTab(1);
+  TypeInto(1028, "80");
+  TypeInto(1038, "40000");
+  PickEntry(1041, "Female/Dwarf/Thief");
+  ClickOn(1047);
+  ChangeTab(2);
+  TypeInto(1049, "-3");
+  TypeInto(1052, "9");
+  ChangeTab(0);
+  StopPages();
+
+  const std::set<std::uint32_t> named = NamedBytes();
+  const CharacterImage& after = *Editor().image;
+  ASSERT_EQ(after.bytes.size(), before.bytes.size());
+  for (std::uint32_t i = 0; i < before.bytes.size(); ++i) {
+    if (named.count(i) == 0) {
+      EXPECT_EQ(after.bytes[i], before.bytes[i]) << "byte " << i;
+    }
+  }
+  EXPECT_EQ(Stored(fields::racialEnemy), 108);
+  EXPECT_EQ(Stored(fields::strengthPercent), 55);
+}
+
+}  // namespace
