@@ -78,6 +78,7 @@ LRESULT ControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
   }
   if (control->control == ControlKind::ComboBox) return ListMessage(control, message, wParam, lParam);
+  if (control->control == ControlKind::TabControl) return TabControlMessage(control, message, wParam, lParam);
   return 0;
 }
 

@@ -21,25 +21,9 @@ WindowRegistry& Registry() {
   return registry;
 }
 
-void NotifyCreated(HWND window) {
-  const WindowHost* host = Registry().host;
-  if (host != nullptr && host->created != nullptr) host->created(window);
-}
-
 void NotifyDestroying(HWND window) {
   const WindowHost* host = Registry().host;
   if (host != nullptr && host->destroying != nullptr) host->destroying(window);
-}
-
-// Makes a live record and hangs it under parent, last of its children.
-HWND NewWindow(WindowKind kind, HWND parent) {
-  WindowRegistry& registry = Registry();
-  Window& record = registry.records.emplace_back();
-  record.kind = kind;
-  record.parent = parent;
-  registry.live.insert(&record);
-  if (parent != nullptr) parent->children.push_back(&record);
-  return &record;
 }
 
 // Takes a window out of the registry and empties its record, which is never handed out again.
@@ -55,9 +39,47 @@ void ReleaseWindow(HWND window) {
 
 }  // namespace
 
+HWND NewWindow(WindowKind kind, HWND parent) {
+  WindowRegistry& registry = Registry();
+  Window& record = registry.records.emplace_back();
+  record.kind = kind;
+  record.parent = parent;
+  registry.live.insert(&record);
+  if (parent != nullptr) parent->children.push_back(&record);
+  return &record;
+}
+
+std::vector<HWND> LiveWindows() {
+  std::vector<HWND> windows;
+  for (Window& record : Registry().records)
+    if (IsWindow(&record)) windows.push_back(&record);
+  return windows;
+}
+
+void DestroyAllWindows() {
+  // A window's WM_DESTROY may make another; each round takes what is top-level at its start.
+  for (int round = 0; round < 8; ++round) {
+    bool destroyed = false;
+    for (HWND window : LiveWindows())
+      if (IsWindow(window) && window->parent == nullptr && !IsDesktopWindow(window))
+        destroyed = DestroyWindow(window) != FALSE || destroyed;
+    if (!destroyed) return;
+  }
+}
+
+void NotifyCreated(HWND window) {
+  const WindowHost* host = Registry().host;
+  if (host != nullptr && host->created != nullptr) host->created(window);
+}
+
 void NotifyChanged(HWND window) {
   const WindowHost* host = Registry().host;
   if (host != nullptr && host->changed != nullptr) host->changed(window);
+}
+
+void NotifyMenuChanged(HMENU menu) {
+  const WindowHost* host = Registry().host;
+  if (host != nullptr && host->menuChanged != nullptr) host->menuChanged(menu);
 }
 
 void SetWindowHost(const WindowHost* host) { Registry().host = host; }
@@ -109,6 +131,7 @@ HWND CreateDialogParamA(HINSTANCE, int templateId, HWND parent, DLGPROC proc, LP
     control->y = item.y;
     control->cx = item.cx;
     control->cy = item.cy;
+    ReserveWindowPixels(control);
     NotifyCreated(control);
   }
 
@@ -117,13 +140,15 @@ HWND CreateDialogParamA(HINSTANCE, int templateId, HWND parent, DLGPROC proc, LP
 }
 
 BOOL DestroyWindow(HWND window) {
-  if (!IsWindow(window) || window->beingDestroyed) return FALSE;
+  if (!IsWindow(window) || window->beingDestroyed || IsDesktopWindow(window)) return FALSE;
   window->beingDestroyed = true;
   SendMessageA(window, WM_DESTROY, 0, 0);
   // A copy, because every child takes itself out of the list as it goes.
   const std::vector<HWND> children = window->children;
   for (HWND child : children) DestroyWindow(child);
+  KillWindowTimers(window);
   NotifyDestroying(window);
+  ReleaseWindowMenu(window);
   ReleaseWindow(window);
   return TRUE;
 }

@@ -5,6 +5,7 @@
 // not rely on is not here. A host (Qt, or none in tests) mirrors the state through WindowHost.
 #pragma once
 
+#include "platform/pixels.h"
 #include "platform/win_types.h"
 #include "resources/dialog_templates.h"
 
@@ -52,6 +53,9 @@ constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 
+struct Menu;
+using HMENU = Menu*;
+
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);  // returns TRUE or FALSE
 
@@ -86,6 +90,14 @@ struct Window {
   int templateId = 0;                         // dialogs: the template they were built from
   int x = 0, y = 0, cx = 0, cy = 0;           // dialog units, from the template
   bool beingDestroyed = false;                // between DestroyWindow's start and its end
+  // Windows made with CreateWindowExA are placed in pixels: on the screen for a top-level window,
+  // in the parent's client area for a child. 0 for windows laid out in dialog units.
+  int pixelX = 0, pixelY = 0, pixelWidth = 0, pixelHeight = 0;
+  HMENU menu = nullptr;                       // the menu bar, owned by the window
+  std::string className;                      // windows made with CreateWindowExA
+  DeviceContext context;                      // the window's own drawing context (GetDC)
+  Bitmap pixels;                              // what BitBlt copied onto the window; empty until then
+  std::uint64_t drawCount = 0;                // copies that reached pixels
 };
 
 // Our stand-in for registering a class and creating a window of it: makes a hidden window with
@@ -133,6 +145,7 @@ struct WindowHost {
   void (*created)(HWND window);
   void (*destroying)(HWND window);
   void (*changed)(HWND window);
+  void (*menuChanged)(HMENU menu) = nullptr;  // after an item of the menu was enabled or grayed
 };
 
 // Installs the host told of every following window event; nullptr for none.

@@ -20,6 +20,7 @@ enum class ControlKind : std::uint8_t {
   PushButton,
   IconStatic,   // its text names the icon resource
   Frame,        // a drawn rectangle without text
+  TabControl,   // made by CreateWindowExA only; its tabs are the window's items
 };
 
 struct DialogItem {

@@ -1,10 +1,17 @@
-// The headless host's prompt script and record.
+// The headless host's prompt script and record, its input queue and its desktop.
 #include "platform/headless/headless_host.h"
+
+#include "platform/message_loop.h"
+#include "platform/window_classes.h"
+#include "platform/windows_internal.h"
 
 #include <deque>
 
 namespace headless {
 namespace {
+
+constexpr int DefaultDesktopWidth = 1024;
+constexpr int DefaultDesktopHeight = 768;
 
 struct Script {
   std::deque<int> answers;
@@ -12,6 +19,9 @@ struct Script {
   std::vector<BoxShown> boxes;
   std::vector<FileDialogRequest> dialogs;
   int unscripted = 0;
+  std::deque<std::function<void()>> input;
+  int desktopWidth = DefaultDesktopWidth;
+  int desktopHeight = DefaultDesktopHeight;
 };
 
 Script& State() {
@@ -44,13 +54,54 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   return !chosenPath.empty();
 }
 
+// Takes the action off the queue before running it: it may queue more, or run a loop of its own.
+bool WaitForInput() {
+  Script& s = State();
+  if (s.input.empty()) return false;
+  const std::function<void()> action = std::move(s.input.front());
+  s.input.pop_front();
+  if (action) action();
+  return true;
+}
+
+void DesktopSize(int* width, int* height) {
+  *width = State().desktopWidth;
+  *height = State().desktopHeight;
+}
+
+// The timers are counted first, so that one started by a tick waits for the next.
+void TickEveryTimer() {
+  const std::vector<TimerInfo>& timers = RunningTimers();
+  const std::size_t running = timers.size();
+  for (std::size_t i = 0; i < running && i < timers.size(); ++i) TimerElapsed(timers[i].window, timers[i].id);
+}
+
 constexpr DialogHost HeadlessDialogs = {ShowBox, ShowFileDialog};
+constexpr LoopHost HeadlessLoop = {WaitForInput, nullptr, nullptr};
+constexpr DesktopHost HeadlessDesktop = {DesktopSize};
 
 }  // namespace
 
 void Install() {
-  State() = Script{};
   SetDialogHost(&HeadlessDialogs);
+  SetLoopHost(&HeadlessLoop);
+  SetDesktopHost(&HeadlessDesktop);
+  // Windows left from before go first: their procedures may still prompt or post as they go.
+  DestroyAllWindows();
+  ClearMessageQueue();
+  ClearInitialisedControlClasses();
+  State() = Script{};
+}
+
+void SetDesktopSize(int width, int height) {
+  State().desktopWidth = width;
+  State().desktopHeight = height;
+}
+
+void QueueInput(std::function<void()> action) { State().input.push_back(std::move(action)); }
+
+void QueueTimerTicks(int n) {
+  for (int i = 0; i < n; ++i) QueueInput(TickEveryTimer);
 }
 
 void AnswerNextQuestion(int answer) { State().answers.push_back(answer); }

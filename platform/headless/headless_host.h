@@ -1,10 +1,13 @@
 // The headless host: no toolkit, no screen. It answers every modal prompt from a script that a
 // test (or a batch tool) sets up beforehand and records every prompt it was asked to show, so the
-// exact texts, captions and buttons can be checked afterwards.
+// exact texts, captions and buttons can be checked afterwards. The person's input is a queue of
+// actions that the message loop runs one at a time whenever it waits; timers tick only when told,
+// and the desktop is as large as the script says.
 #pragma once
 
 #include "platform/dialogs.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,21 @@ struct BoxShown {
   UINT type;  // MB_OK or MB_YESNO
 };
 
-// Installs the headless host and empties its script and its record.
+// Installs the headless host (prompts, message loop, desktop) and empties its script, its record
+// and its input queue; the desktop is 1024 x 768 again. So that every test starts afresh, it also
+// destroys every window left from before, empties the message queue and the timers, and forgets
+// the common-controls initialisation.
 void Install();
+
+// The desktop's client size from now on.
+void SetDesktopSize(int width, int height);
+
+// Queues an action of the person. Each time the message loop finds its queue empty it runs the next
+// action; when none is left, the loop ends as if the person closed the program.
+void QueueInput(std::function<void()> action);
+
+// Queues n actions, each of which makes every timer that runs at that moment elapse once.
+void QueueTimerTicks(int n);
 
 // Queues the answer to the next Yes/No box. A box with one OK button is always answered IDOK and
 // takes nothing from the script; a Yes/No box with nothing queued is answered IDNO.

@@ -1,0 +1,12 @@
+// Decoding the artwork's XPM text into a Bitmap, with no toolkit: what LoadIconA and the logo image
+// list need, and what a host can use to show an icon.
+#pragma once
+
+#include "platform/pixels.h"
+
+#include <span>
+
+// Decodes XPM lines (the header "width height colours charsPerPixel", the colour lines, then one
+// line per pixel row). Colours are "#RRGGBB", opaque, or "None", alpha 0. Returns an empty Bitmap
+// (width 0) for text that is not such an image.
+Bitmap DecodeXpm(std::span<const char* const> xpm);

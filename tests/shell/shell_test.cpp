@@ -1,0 +1,367 @@
+// The whole program on the headless host, from start-up to exit: the main window, its commands,
+// the tab changes and the About box, driven by a script of a person's actions.
+#include "document/editor_state.h"
+#include "pages/pages.h"
+#include "platform/headless/headless_host.h"
+#include "platform/message_loop.h"
+#include "platform/person.h"
+#include "platform/tab_control.h"
+#include "shell/shell_state.h"
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+#include <string>
+
+struct Instance {};
+
+namespace {
+
+Instance programInstance;
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Install();
+    ResetProgram();
+  }
+  void TearDown() override { ResetProgram(); }
+
+  static void ResetProgram() {
+    ReleaseAll();
+    ReleaseEditorState();
+    Shell() = ShellState{};
+    About() = AboutState{};
+    UnregisterClassA(ProgramName, &programInstance);
+  }
+
+  // Runs the program with the command line; the queued actions run as its input.
+  static int Run(const std::string& commandLine) {
+    return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+  }
+
+  static void Then(std::function<void()> action) { headless::QueueInput(std::move(action)); }
+
+  static HWND Main() { return Shell().mainWindow; }
+  static HWND Page() { return Shell().currentPage; }
+  static HWND PageControl(int id) { return GetDlgItem(Shell().currentPage, id); }
+  static bool Enabled(int command) {
+    for (const auto& popup : GetMenu(Main())->popups)
+      for (const MenuItem& item : popup.items)
+        if (item.command == command) return item.enabled;
+    ADD_FAILURE() << "no command " << command;
+    return false;
+  }
+  static void Choose(int command) { EXPECT_TRUE(PersonChoosesMenuCommand(Main(), command)) << command; }
+
+  std::string PutCharacter(const std::string& name, const CharacterImage& image) {
+    const std::string path = folder.Path(name);
+    WriteBytes(path, image.bytes);
+    return path;
+  }
+
+  ScratchFolder folder;
+};
+
+TEST(WindowPlacement, FollowsTheDesktop) {
+  struct Row {
+    int width, height, x, y;
+  };
+  const Row rows[] = {{1024, 768, 301, 221}, {800, 600, 189, 137}, {640, 480, 109, 77},
+                      {400, 300, 11, 13},    {423, 327, 0, 0},     {422, 328, 0, 1}};
+  for (const Row& row : rows) {
+    const WindowPlacement place = PlaceMainWindow(row.width, row.height);
+    EXPECT_EQ(place.x, row.x) << row.width << "x" << row.height;
+    EXPECT_EQ(place.y, row.y) << row.width << "x" << row.height;
+  }
+}
+
+TEST_F(ShellTest, TheWindowGoesWhereThePlacementSays) {
+  headless::SetDesktopSize(800, 600);
+  RECT rect{};
+  Then([&] { rect = {Main()->pixelX, Main()->pixelY, Main()->pixelWidth, Main()->pixelHeight}; });
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(rect.left, 189);
+  EXPECT_EQ(rect.top, 137);
+  EXPECT_EQ(rect.right, 422);
+  EXPECT_EQ(rect.bottom, 389);
+}
+
+TEST_F(ShellTest, StartsWithoutAFile) {
+  Then([&] {
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun");
+    EXPECT_TRUE(IsWindowVisible(Main()));
+    EXPECT_FALSE(Enabled(CommandSave));
+    EXPECT_FALSE(Enabled(CommandSaveAs));
+    EXPECT_TRUE(Enabled(CommandOpen));
+    EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETITEMCOUNT, 0, 0), 3);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Page()));
+    for (int id : StandardPage.enableList) EXPECT_FALSE(IsWindowEnabled(PageControl(id))) << id;
+    EXPECT_FALSE(IsFileOpen());
+  });
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_TRUE(headless::BoxesShown().empty());
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
+  const CharacterImage image = MakeCharacter({{&fields::strength, 30}, {&fields::charClass, 12}, {&fields::racialEnemy, 0}});
+  const std::string path = PutCharacter("hero.chr", image);
+  Then([&] {
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    EXPECT_TRUE(Enabled(CommandSave));
+    EXPECT_TRUE(Enabled(CommandSaveAs));
+    EXPECT_TRUE(IsWindowEnabled(PageControl(1000)));
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "25");
+    EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 25);
+    EXPECT_EQ(SendMessageA(PageControl(1015), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
+  });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[677], 104);
+}
+
+TEST_F(ShellTest, APathWithBlanksGivenWholeLoads) {
+  const std::string path = PutCharacter("my hero.chr", MakeCharacter());
+  std::string caption;
+  Then([&] { caption = GetWindowTextA(Main()); });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(caption, "Skaldrun - [my hero.chr]");
+}
+
+TEST_F(ShellTest, AFailedStartUpLoadEndsTheProgramWithoutAWindow) {
+  const std::string path = folder.Path("hero.chr");
+  WriteBytes(path, {'n', 'o', 't', ' ', 'a', ' ', 'c', 'h', 'a', 'r'});
+  for (const std::string& commandLine : {path, "\"" + path + "\"", folder.Path("missing.chr")}) {
+    SCOPED_TRACE(commandLine);
+    headless::Install();
+    ResetProgram();
+    bool ranInput = false;
+    Then([&] { ranInput = true; });
+    EXPECT_EQ(Run(commandLine), 0);
+    ASSERT_EQ(headless::BoxesShown().size(), 1u);
+    EXPECT_EQ(Main(), nullptr);
+    EXPECT_FALSE(ranInput);
+  }
+  EXPECT_EQ(headless::BoxesShown()[0].text, "Error opening file " + folder.Path("missing.chr") + "!");
+}
+
+TEST_F(ShellTest, AFolderOnTheCommandLineLoadsNothing) {
+  std::string caption;
+  Then([&] { caption = GetWindowTextA(Main()); });
+  EXPECT_EQ(Run(folder.Path("")), 0);
+  EXPECT_EQ(caption, "Skaldrun");
+  EXPECT_TRUE(headless::BoxesShown().empty());
+}
+
+TEST_F(ShellTest, CancelledOpenShowsTheStoredValuesAgain) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
+  Then([&] {
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "17"));
+    headless::AnswerNextFileDialog("");
+    Choose(CommandOpen);
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 12);
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+  });
+  EXPECT_EQ(Run(path), 0);
+}
+
+TEST_F(ShellTest, OpenOfAWrongFileEndsTheProgram) {
+  const CharacterImage image = MakeCharacter();
+  const std::string path = PutCharacter("hero.chr", image);
+  const std::string wrong = folder.Path("wrong.chr");
+  WriteBytes(wrong, std::vector<std::uint8_t>(900, 'x'));
+  bool ranAfter = false;
+  Then([&] {
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
+    headless::AnswerNextFileDialog(wrong);
+    Choose(CommandOpen);
+  });
+  Then([&] { ranAfter = true; });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_FALSE(ranAfter);
+  EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
+  EXPECT_EQ(ReadBytes(path), image.bytes);
+}
+
+TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
+  const std::string first = PutCharacter("first.chr", MakeCharacter({{&fields::strength, 5}}));
+  const std::string second = PutCharacter("second.chr", MakeCharacter({{&fields::strength, 9}}));
+  Then([&] {
+    headless::AnswerNextFileDialog(second);
+    Choose(CommandOpen);
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
+    EXPECT_EQ(headless::FileDialogsShown().back().initialDir, folder.Path(""));
+  });
+  EXPECT_EQ(Run(first), 0);
+}
+
+TEST_F(ShellTest, TabChangesCommitAndComeBack) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}, {&fields::lore, 4}}));
+  Then([&] {
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "16"));
+    EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 2));
+    EXPECT_EQ(Shell().currentTab, 2);
+    EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 16);
+    EXPECT_NE(PageControl(1050), nullptr);
+    EXPECT_TRUE(PersonTypesText(PageControl(1050), "99"));
+    EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 0));
+    EXPECT_EQ(Shell().currentTab, 0);
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "16");
+    EXPECT_EQ(FieldValue(*Editor().image, fields::lore), 99);
+  });
+  EXPECT_EQ(Run(path), 0);
+}
+
+TEST_F(ShellTest, SaveCommitsFirstThenAsksThenWrites) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
+  Then([&] {
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "21"));
+    headless::AnswerNextQuestion(IDYES);
+    Choose(CommandSave);
+    EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file hero.chr, Proceed?");
+  });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(ReadBytes(path)[668], 21);
+}
+
+TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
+  const std::string copy = folder.Path("copy.chr");
+  Then([&] {
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
+    Choose(CommandRestore);
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [skaldrun.bak]");
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    Choose(CommandSave);
+    EXPECT_EQ(headless::BoxesShown().back().caption, "No file target!");
+    headless::AnswerNextFileDialog(copy);
+    Choose(CommandSaveAs);
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [copy.chr]");
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "8"));
+    headless::AnswerNextQuestion(IDYES);
+    Choose(CommandSave);
+  });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(ReadBytes(copy)[668], 8);
+  EXPECT_EQ(ReadBytes(path)[668], 12);
+}
+
+TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
+  Then([&] {
+    ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
+    Choose(CommandRestore);
+    EXPECT_EQ(headless::BoxesShown().back().text, "Error opening file skaldrun.bak!");
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    EXPECT_FALSE(Editor().image.has_value());
+    EXPECT_TRUE(Enabled(CommandSave));
+    headless::AnswerNextQuestion(IDYES);
+    Choose(CommandSave);  // nothing to write without an image
+  });
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(ReadBytes(path)[668], 12);
+}
+
+TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
+  const CharacterImage image = MakeCharacter({{&fields::strength, 12}});
+  struct Row {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Row rows[] = {
+      {"Exit", [] { PersonChoosesMenuCommand(Shell().mainWindow, CommandExit); }},
+      {"close box", [] { SendMessageA(Shell().mainWindow, WM_CLOSE, 0, 0); }},
+      {"Escape", [] { SendMessageA(Shell().mainWindow, WM_CHAR, 27, 0); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    headless::Install();
+    ResetProgram();
+    const std::string path = PutCharacter("hero.chr", image);
+    bool ranAfter = false;
+    Then([&] { EXPECT_TRUE(PersonTypesText(PageControl(1000), "20")); });
+    Then(row.end);
+    Then([&] { ranAfter = true; });
+    EXPECT_EQ(Run(path), 0);
+    EXPECT_FALSE(ranAfter);
+    EXPECT_TRUE(headless::BoxesShown().empty());
+    EXPECT_EQ(ReadBytes(path), image.bytes);
+  }
+}
+
+TEST_F(ShellTest, ControlCharactersOtherThanEscapeDoNothing) {
+  bool ranAfter = false;
+  Then([] {
+    for (WPARAM c : {15u, 19u, 13u, 9u}) SendMessageA(Shell().mainWindow, WM_CHAR, c, 0);  // Ctrl+O, Ctrl+S
+  });
+  Then([&] {
+    ranAfter = true;
+    EXPECT_TRUE(headless::FileDialogsShown().empty());
+    EXPECT_TRUE(headless::BoxesShown().empty());
+  });
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_TRUE(ranAfter);
+}
+
+TEST_F(ShellTest, ClassRegistrationFailureEndsAtOnce) {
+  WNDCLASSEXA taken;
+  taken.lpfnWndProc = DefWindowProcA;
+  taken.lpszClassName = ProgramName;
+  ASSERT_NE(RegisterClassExA(&taken), 0);
+  bool ranInput = false;
+  Then([&] { ranInput = true; });
+  EXPECT_EQ(Run(""), 0);
+  EXPECT_FALSE(ranInput);
+  EXPECT_EQ(Main(), nullptr);
+}
+
+TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
+  HWND box = nullptr;
+  std::vector<int> drawn;
+  std::uint64_t lastCount = 0;
+  Then([&] {
+    Choose(CommandAbout);
+    EXPECT_FALSE(Enabled(CommandAbout));
+    ASSERT_EQ(RunningTimers().size(), 1u);
+    box = RunningTimers()[0].window;
+    EXPECT_EQ(RunningTimers()[0].intervalMs, 10u);
+    EXPECT_EQ(GetWindowTextA(GetDlgItem(box, IDOK)), "Skaldrun v2.1");
+  });
+  for (int i = 0; i < 70; ++i) {
+    headless::QueueTimerTicks(1);
+    Then([&] {
+      const std::uint64_t count = WindowDrawCount(GetDlgItem(box, 1045));
+      drawn.push_back(count > lastCount ? About().frameIndex - About().frameStep : -1);
+      lastCount = count;
+    });
+  }
+  Then([&] {
+    EXPECT_TRUE(PersonClicksButton(GetDlgItem(box, IDOK)));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(RunningTimers().empty());
+    EXPECT_TRUE(Enabled(CommandAbout));
+    Choose(CommandAbout);
+    EXPECT_EQ(About().frameIndex, 0);
+    EXPECT_EQ(About().pauseTicks, 0);
+  });
+  EXPECT_EQ(Run(""), 0);
+
+  std::vector<int> expected;
+  while (expected.size() < 70) {
+    expected.push_back(0);
+    for (int i = 0; i < 25; ++i) expected.push_back(-1);
+    for (int f : {1, 2, 3, 4, 3, 2, 1}) expected.push_back(f);
+  }
+  expected.resize(70);
+  EXPECT_EQ(drawn, expected);
+}
+
+}  // namespace
