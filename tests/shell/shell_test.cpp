@@ -28,7 +28,12 @@ class ShellTest : public ::testing::Test {
     headless::Install();
     ResetProgram();
   }
-  void TearDown() override { ResetProgram(); }
+  // Exit leaves the main window alive, as the process end would take it; here the next test
+  // would inherit it, so the headless host takes down whatever windows are left.
+  void TearDown() override {
+    headless::Install();
+    ResetProgram();
+  }
 
   static void ResetProgram() {
     ReleaseAll();
