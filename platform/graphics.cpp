@@ -35,7 +35,9 @@ struct GraphicsState {
 };
 
 GraphicsState& Graphics() {
-  static GraphicsState state;
+  // Never destroyed: the program's exit handler still gives back what it holds here after
+  // static destructors have begun to run.
+  static GraphicsState& state = *new GraphicsState;
   return state;
 }
 

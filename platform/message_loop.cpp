@@ -23,7 +23,9 @@ struct LoopState {
 };
 
 LoopState& Loop() {
-  static LoopState state;
+  // Never destroyed: the program's exit handler still gives back what it holds here after
+  // static destructors have begun to run.
+  static LoopState& state = *new LoopState;
   return state;
 }
 

@@ -33,7 +33,9 @@ struct ClassState {
 };
 
 ClassState& Classes() {
-  static ClassState state;
+  // Never destroyed: the program's exit handler still gives back what it holds here after
+  // static destructors have begun to run.
+  static ClassState& state = *new ClassState;
   return state;
 }
 

@@ -17,7 +17,9 @@ struct WindowRegistry {
 };
 
 WindowRegistry& Registry() {
-  static WindowRegistry registry;
+  // Never destroyed: the program's exit handler still gives back what it holds here after
+  // static destructors have begun to run.
+  static WindowRegistry& registry = *new WindowRegistry;
   return registry;
 }
 

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real editor under a real X server: started with a ranger whose racial enemy is 0, its window
+# is titled after the file, the backup in its folder holds the default enemy (104 at offset 677),
+# and Escape sent to the main window ends it with exit code 0 and the file untouched.
+#   ranger_under_xvfb.sh SKALDRUN MAKE_CHARACTER
+set -uo pipefail
+skaldrun=$1
+make_character=$2
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+editor=
+cleanup() {
+  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+"$make_character" ranger.chr charClass=12 racialEnemy=0 || fail "could not make the character"
+cp ranger.chr original.chr
+
+unset QT_QPA_PLATFORM
+"$skaldrun" ranger.chr &
+editor=$!
+
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --name '^Skaldrun - \[ranger\.chr\]$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window"
+  sleep 0.05
+done
+[ -n "$window" ] || fail "no window titled 'Skaldrun - [ranger.chr]'"
+
+[ -f skaldrun.bak ] || fail "no skaldrun.bak in the editor's folder"
+enemy=$(od -An -tu1 -j677 -N1 skaldrun.bak | tr -d ' ')
+[ "$enemy" = 104 ] || fail "skaldrun.bak holds $enemy at offset 677, not 104"
+
+xdotool windowfocus --sync "$window" || fail "could not focus the main window"
+xdotool key --clearmodifiers Escape
+
+for _ in $(seq 200); do
+  kill -0 "$editor" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$editor" 2>/dev/null && fail "Escape did not end the editor"
+wait "$editor"
+code=$?
+editor=
+[ "$code" = 0 ] || fail "exit code $code"
+cmp -s ranger.chr original.chr || fail "the character file changed"
+echo "1 passed, 0 failed"

@@ -1,0 +1,196 @@
+// Message boxes and file dialogs as Qt's modal dialogs: what they show, who owns them, and what
+// each way of answering them returns to the program.
+#include "tests/qt/stand_in_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/message_loop.h"
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using PromptHostTest = QtHostTest;
+
+// Runs answer on the modal dialog of type D as soon as it is shown, from inside its own loop.
+template <class D>
+void WhenShown(std::function<void(D*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no modal dialog of the expected kind is shown";
+    answer(dialog);
+  });
+}
+
+struct BoxRow {
+  const char* name;
+  UINT type;
+  std::function<void(QMessageBox*)> answer;
+  int result;
+};
+
+TEST_F(PromptHostTest, MessageBoxesShowTheTextsAndReturnTheButton) {
+  const BoxRow rows[] = {
+      {"Yes", MB_YESNO, [](QMessageBox* b) { QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton); }, IDYES},
+      {"No", MB_YESNO, [](QMessageBox* b) { QTest::mouseClick(b->button(QMessageBox::No), Qt::LeftButton); }, IDNO},
+      {"Escape is No", MB_YESNO, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDNO},
+      {"the close box is No", MB_YESNO, [](QMessageBox* b) { b->close(); }, IDNO},
+      {"OK", MB_OK, [](QMessageBox* b) { QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton); }, IDOK},
+      {"Escape on OK", MB_OK, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDOK},
+  };
+  StartStandIn(0);
+  QWidget* owner = qt::WidgetOf(Stand().mainWindow);
+  for (const BoxRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    QString text, caption;
+    QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    const auto answer = row.answer;
+    WhenShown<QMessageBox>([&, answer](QMessageBox* box) {
+      text = box->text();
+      caption = box->windowTitle();
+      buttons = box->standardButtons();
+      parent = box->parentWidget();
+      modality = box->windowModality();
+      answer(box);
+    });
+    const int result = MessageBoxA(Stand().currentPage, "This will overwrite existing file hero.chr, Proceed?",
+                                   "Save", row.type);
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(text, QStringLiteral("This will overwrite existing file hero.chr, Proceed?"));
+    EXPECT_EQ(caption, QStringLiteral("Save"));
+    EXPECT_EQ(buttons, row.type == MB_YESNO ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    EXPECT_EQ(parent, owner) << "a box for a page is owned by its main window";
+    EXPECT_EQ(modality, Qt::WindowModal);
+  }
+}
+
+TEST_F(PromptHostTest, TimerTicksAreDispatchedWhileABoxIsOpen) {
+  StartStandIn(0);
+  SetTimer(Stand().mainWindow, 7, 1, nullptr);
+  // The box is answered once the main window has heard a tick from inside the box's own loop.
+  WhenShown<QMessageBox>([](QMessageBox* box) {
+    auto* watch = new QTimer(box);
+    QObject::connect(watch, &QTimer::timeout, [box] {
+      if (!HeardOf(WM_TIMER).empty()) box->button(QMessageBox::Ok)->click();
+    });
+    watch->start(1);
+  });
+  MessageBoxA(Stand().mainWindow, "Not enough memory.", "Memory Error", MB_OK);
+  ASSERT_FALSE(HeardOf(WM_TIMER).empty());
+  EXPECT_EQ(HeardOf(WM_TIMER)[0].wParam, 7u);
+  KillTimer(Stand().mainWindow, 7);
+}
+
+constexpr char CharacterFilter[] = "Character v1.0 Files (*.chr)\0*.chr\0All Files (*.*)\0*.*\0";
+
+// The settings keep pointing at folder, which must outlive them.
+OPENFILENAMEA Settings(const char* title, const std::string& folder, DWORD flags) {
+  OPENFILENAMEA settings;
+  settings.lStructSize = sizeof(OPENFILENAMEA);
+  settings.hwndOwner = Stand().mainWindow;
+  settings.lpstrFilter = CharacterFilter;
+  settings.nFilterIndex = 1;
+  settings.lpstrInitialDir = folder.c_str();
+  settings.lpstrTitle = title;
+  settings.Flags = flags;
+  settings.lpstrDefExt = "chr";
+  return settings;
+}
+
+struct Shown {
+  QString title;
+  QStringList filters;
+  QString folder;
+  QString suffix;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+  bool confirmsOverwrite = false;
+  bool native = true;
+  QWidget* parent = nullptr;
+};
+
+Shown Record(QFileDialog* dialog) {
+  return {dialog->windowTitle(),   dialog->nameFilters(), QDir(dialog->directory()).absolutePath(),
+          dialog->defaultSuffix(), dialog->fileMode(),    dialog->acceptMode(),
+          !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+          !dialog->testOption(QFileDialog::DontUseNativeDialog), dialog->parentWidget()};
+}
+
+TEST_F(PromptHostTest, OpenDialogShowsTheRequestAndReturnsTheChosenFile) {
+  StartStandIn(0);
+  const ScratchFolder folder;
+  const std::string hero = folder.Path("hero.chr");
+  WriteBytes(hero, {'C', 'H', 'R'});
+  const QString before = QDir::currentPath();
+  const std::string start = QDir(QString::fromStdString(folder.Path(""))).absolutePath().toStdString();
+
+  Shown shown;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    shown = Record(dialog);
+    dialog->selectFile(QString::fromStdString(hero));
+    static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+  });
+  OPENFILENAMEA settings = Settings("Open", start, OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+  ASSERT_EQ(GetOpenFileNameA(&settings), TRUE);
+  EXPECT_EQ(QDir(QString::fromStdString(settings.lpstrFile)).canonicalPath(),
+            QDir(QString::fromStdString(hero)).canonicalPath());
+  EXPECT_EQ(shown.title, QStringLiteral("Open"));
+  // Windows' "*.*" is every file, a file without a dot in its name too.
+  EXPECT_EQ(shown.filters, (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(shown.folder.toStdString(), start);
+  EXPECT_EQ(shown.suffix, QStringLiteral("chr"));
+  EXPECT_EQ(shown.mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(shown.accept, QFileDialog::AcceptOpen);
+  EXPECT_FALSE(shown.native);
+  EXPECT_EQ(shown.parent, qt::WidgetOf(Stand().mainWindow));
+  EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(PromptHostTest, SaveDialogConfirmsOverwritingAndAddsTheDefaultSuffix) {
+  StartStandIn(0);
+  const ScratchFolder folder;
+  const std::string start = QDir(QString::fromStdString(folder.Path(""))).absolutePath().toStdString();
+  Shown shown;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    shown = Record(dialog);
+    dialog->selectFile(QStringLiteral("renamed"));
+    static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+  });
+  OPENFILENAMEA settings = Settings("Save As", start, OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
+  ASSERT_EQ(GetSaveFileNameA(&settings), TRUE);
+  EXPECT_EQ(settings.lpstrFile, start + "/renamed.chr");
+  EXPECT_EQ(settings.lpstrFile.substr(settings.nFileOffset), "renamed.chr");
+  EXPECT_EQ(shown.title, QStringLiteral("Save As"));
+  EXPECT_EQ(shown.mode, QFileDialog::AnyFile);
+  EXPECT_EQ(shown.accept, QFileDialog::AcceptSave);
+  EXPECT_TRUE(shown.confirmsOverwrite);
+}
+
+TEST_F(PromptHostTest, ACancelledDialogChoosesNothing) {
+  StartStandIn(0);
+  const std::string folder = QDir::tempPath().toStdString();
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "Save As" : "Open");
+    WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    OPENFILENAMEA settings = Settings(save ? "Save As" : "Open", folder, 0);
+    settings.lpstrFile = "left over";
+    EXPECT_EQ(save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings), FALSE);
+    EXPECT_TRUE(settings.lpstrFile.empty());
+  }
+}
+
+}  // namespace
