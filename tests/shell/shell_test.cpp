@@ -369,4 +369,24 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
   EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(ShellTest, TheMainWindowStaysUsableWhileTheAboutBoxIsOpen) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
+  HWND box = nullptr;
+  Then([&] {
+    Choose(CommandAbout);
+    box = RunningTimers().at(0).window;
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandAbout));  // grayed: no second box
+    EXPECT_EQ(RunningTimers().size(), 1u);
+    EXPECT_TRUE(PersonTypesText(PageControl(1000), "19"));
+    EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 1));
+    EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 19);
+    headless::AnswerNextQuestion(IDYES);
+    Choose(CommandSave);
+    EXPECT_TRUE(IsWindow(box));
+  });
+  headless::QueueTimerTicks(3);
+  EXPECT_EQ(Run(path), 0);
+  EXPECT_EQ(ReadBytes(path)[668], 19);
+}
+
 }  // namespace
