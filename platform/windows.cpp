@@ -1,7 +1,8 @@
 // The registry of windows, their creation from procedures and templates, destruction, message
-// dispatch and the state every window has (text, enabled, visible). Records are never reused, so
-// a handle of a destroyed window can never come to name a later one; IsWindow looks a handle up in
-// the set of live windows and never touches a dead record.
+// dispatch and the state every window has (text, enabled, visible). A destroyed window's record is
+// handed out again only after RecordQuarantine later windows have been made, so a stale handle
+// cannot name a new window for a long time while memory stays bounded however many pages come
+// and go; IsWindow looks a handle up in the set of live windows and never touches a dead record.
 #include "platform/windows_internal.h"
 
 #include <algorithm>
@@ -10,9 +11,12 @@
 
 namespace {
 
+constexpr std::size_t RecordQuarantine = 4096;
+
 struct WindowRegistry {
-  std::deque<Window> records;  // grows only; a deque keeps every record where it was
-  std::unordered_set<const Window*> live;
+  std::deque<Window> records;   // a deque keeps every record where it was
+  std::deque<Window*> released;  // emptied records, oldest first, waiting out their quarantine
+  std::unordered_set<Window*> live;
   const WindowHost* host = nullptr;
 };
 
@@ -28,7 +32,7 @@ void NotifyDestroying(HWND window) {
   if (host != nullptr && host->destroying != nullptr) host->destroying(window);
 }
 
-// Takes a window out of the registry and empties its record, which is never handed out again.
+// Takes a window out of the registry and empties its record, which waits out its quarantine.
 void ReleaseWindow(HWND window) {
   HWND parent = window->parent;
   if (parent != nullptr && IsWindow(parent)) std::erase(parent->children, window);
@@ -37,13 +41,19 @@ void ReleaseWindow(HWND window) {
     if (IsWindow(child)) child->parent = nullptr;
   Registry().live.erase(window);
   *window = Window{};
+  Registry().released.push_back(window);
 }
 
 }  // namespace
 
 HWND NewWindow(WindowKind kind, HWND parent) {
   WindowRegistry& registry = Registry();
-  Window& record = registry.records.emplace_back();
+  Window* reused = nullptr;
+  if (registry.released.size() > RecordQuarantine) {
+    reused = registry.released.front();
+    registry.released.pop_front();
+  }
+  Window& record = reused != nullptr ? *reused : registry.records.emplace_back();
   record.kind = kind;
   record.parent = parent;
   registry.live.insert(&record);
@@ -51,10 +61,12 @@ HWND NewWindow(WindowKind kind, HWND parent) {
   return &record;
 }
 
+std::size_t WindowRecordCount() { return Registry().records.size(); }
+
 std::vector<HWND> LiveWindows() {
   std::vector<HWND> windows;
-  for (Window& record : Registry().records)
-    if (IsWindow(&record)) windows.push_back(&record);
+  for (HWND record : Registry().live) windows.push_back(record);
+  std::ranges::sort(windows);  // a stable order, whatever the set's
   return windows;
 }
 

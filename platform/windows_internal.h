@@ -18,8 +18,11 @@ void NotifyMenuChanged(HMENU menu);
 // Makes a live record and hangs it under parent, last of its children; tells no host.
 HWND NewWindow(WindowKind kind, HWND parent);
 
-// Every live window, in creation order.
+// Every live window; records are reused, so this is not creation order.
 std::vector<HWND> LiveWindows();
+
+// How many window records exist, live or waiting to be reused.
+std::size_t WindowRecordCount();
 
 // The desktop window is never destroyed, closed or reset.
 bool IsDesktopWindow(HWND window);

@@ -1,6 +1,7 @@
 // Windows and dialogs: creation from templates, synchronous nested messages, destruction with
 // its order and its safety on dead handles, the window state calls and the host hooks.
 #include "platform/windows.h"
+#include "platform/windows_internal.h"
 
 #include "tests/platform/window_fixtures.h"
 
@@ -228,7 +229,12 @@ TEST(Destroy, DestroyingAChildTakesItOutOfItsParent) {
   EXPECT_EQ(page.window->children.size(), 24u);
 }
 
-TEST(Destroy, AHandleOfADestroyedWindowNeverNamesALaterOne) {
+TEST(Destroy, RecordsAreReusedSoMemoryStaysBounded) {
+  for (int round = 0; round < 20000; ++round) DestroyWindow(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  EXPECT_LT(WindowRecordCount(), 4096u + 100u);
+}
+
+TEST(Destroy, AHandleOfADestroyedWindowNamesNoneOfTheNextWindows) {
   std::vector<HWND> dead;
   for (int round = 0; round < 50; ++round) {
     HWND window = CreateWindowWithProc(nullptr, nullptr, "");
