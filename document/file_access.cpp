@@ -82,3 +82,5 @@ std::int64_t ReadFromFile(QFile& file, std::uint8_t* into, std::int64_t size) {
 }
 
 void SetFileFaultHook(FileFaultHook hook) { faultHook = hook; }
+
+bool FileStepFails(FileStep step) { return Faulted(step); }

@@ -23,10 +23,15 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 std::int64_t ReadFromFile(QFile& file, std::uint8_t* into, std::int64_t size);
 
 // The steps at which reading or writing a file can fail.
-enum class FileStep { Read, CreateTemporary, Write, Flush, Commit };
+enum class FileStep { Open, Read, CreateTemporary, Write, Flush, Commit };
 
 // A seam for tests: when set, the hook is asked before each step and a true answer makes that step
-// fail as the disk would (a read or write delivers nothing more, the temporary cannot be made, the
-// flush or the final rename fails). nullptr, the default, lets everything run.
+// fail as the disk would (the file to load cannot be opened, a read or write delivers nothing
+// more, the temporary cannot be made, the flush or the final rename fails). The hook may also act
+// on the file itself (remove it, cut it short) and answer false. nullptr, the default, lets
+// everything run.
 using FileFaultHook = bool (*)(FileStep step);
 void SetFileFaultHook(FileFaultHook hook);
+
+// Asks the hook about a step taken outside this file (the load's open).
+bool FileStepFails(FileStep step);

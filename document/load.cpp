@@ -40,7 +40,7 @@ int LoadCharacter(HWND owner, std::string_view path) {
   const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
   // Only regular files: a folder cannot be read, and a pipe or device could block forever.
   QFile file(name);
-  if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
+  if (FileStepFails(FileStep::Open) || !QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
     return Fail(owner, FormatMessageText("Error opening file %s!", path), "File Error");
 
   const qint64 size = file.size();

@@ -298,6 +298,14 @@ std::string AccessibleName(HWND control) {
   }
 }
 
+// A dialog's controls are named once all of its template's controls are there, since a label may
+// come after the control it names; naming on every control made a page's creation cubic.
+bool IsComplete(HWND parent) {
+  if (parent->kind != WindowKind::Dialog) return true;
+  const DialogTemplate* shape = FindDialogTemplate(parent->templateId);
+  return shape == nullptr || parent->children.size() >= shape->items.size();
+}
+
 void NameControls(HWND dialog) {
   for (HWND control : dialog->children) {
     Mirror* mirror = Find(control);
@@ -346,17 +354,13 @@ void MirrorMenu(HWND window, Mirror& mirror) {
     }
 }
 
+// The layer only ever appends to a list and never changes an item's text, so the items shown
+// already stand; comparing them all on every notice made filling a list quadratic.
 void MirrorList(HWND window, QComboBox* list) {
   const QSignalBlocker quiet(list);
   const int count = static_cast<int>(window->items.size());
   while (list->count() > count) list->removeItem(list->count() - 1);
-  for (int i = 0; i < count; ++i) {
-    const QString text = FromLayer(window->items[static_cast<std::size_t>(i)].text);
-    if (i >= list->count())
-      list->addItem(text);
-    else if (list->itemText(i) != text)
-      list->setItemText(i, text);
-  }
+  for (int i = list->count(); i < count; ++i) list->addItem(FromLayer(window->items[static_cast<std::size_t>(i)].text));
   const int selection = window->selection >= 0 && window->selection < count ? window->selection : -1;
   if (list->currentIndex() != selection) list->setCurrentIndex(selection);
 }
@@ -410,11 +414,11 @@ void MirrorText(HWND window, Mirror& mirror) {
   switch (window->control) {
     case ControlKind::Static:
       mirror.label->setText(text);
-      NameControls(window->parent);
+      if (IsComplete(window->parent)) NameControls(window->parent);
       break;
     case ControlKind::GroupBox:
       mirror.group->setTitle(text);
-      NameControls(window->parent);
+      if (IsComplete(window->parent)) NameControls(window->parent);
       break;
     case ControlKind::Edit:
       // The text a person just typed is already there; setting it again would move the cursor.
@@ -725,7 +729,7 @@ void Created(HWND window) {
   HWND parent = window->parent;
   if (IsTopLevel(window)) FitTopLevel(window);
   if (parent == nullptr) return;
-  if (window->kind == WindowKind::Control) NameControls(parent);
+  if (window->kind == WindowKind::Control && IsComplete(parent)) NameControls(parent);
   if (IsTabControl(window))
     FitTabControl(window);
   else if (window->kind == WindowKind::Dialog && !IsPopup(window) && IsTabControl(parent))

@@ -8,54 +8,14 @@
 #include "platform/xpm.h"
 #include "resources/art.h"
 
+#include "tests/support/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-bool counting = false;
-std::uint64_t allocations = 0;
-
-void* Allocate(std::size_t size) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size != 0 ? size : 1);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-  if (counting) ++allocations;
-  const auto align = static_cast<std::size_t>(alignment);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* AllocateOrThrow(void* memory) {
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(Allocate(size)); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(Allocate(size)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateOrThrow(AllocateAligned(size, alignment)); }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return AllocateOrThrow(AllocateAligned(size, alignment));
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -108,15 +68,15 @@ TEST(Allocations, AThousandLogoTicksThroughTheLoopAllocateNothing) {
 
   int ticksSeen = 0;
   MSG message{};
-  counting = true;
+  countingAllocations = true;
   for (int i = 0; i < Ticks; ++i) {
     if (GetMessageA(&message, nullptr, 0, 0) == 0) break;
     if (message.message == WM_TIMER) ++ticksSeen;
     DispatchMessageA(&message);
   }
-  counting = false;
+  countingAllocations = false;
 
-  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(countedAllocations, 0u);
   EXPECT_EQ(ticksSeen, Ticks);
   HWND control = GetDlgItem(box, LogoControl);
   EXPECT_EQ(WindowDrawCount(control), static_cast<std::uint64_t>(Ticks));
@@ -128,10 +88,10 @@ TEST(Allocations, AThousandLogoTicksThroughTheLoopAllocateNothing) {
                 strip.pixels[static_cast<std::size_t>(y * strip.width + lastFrame * LogoSize + x)]);
 
   // The counter itself sees what is allocated, so the zero above means something.
-  counting = true;
+  countingAllocations = true;
   escaped = new std::vector<int>(10);
-  counting = false;
-  EXPECT_EQ(allocations, 2u);
+  countingAllocations = false;
+  EXPECT_EQ(countedAllocations, 2u);
   delete escaped;
 
   ImageList_Destroy(logo.images);

@@ -1,10 +1,14 @@
 // The About box's drawing ticks allocate nothing in the Qt host either: the icon control shows the
 // layer's pixels through an image made once over the layer's buffer, and a tick only marks the
 // control for repainting. Counted with this executable's own global operator new, between two
-// points inside the test, since gtest and Qt allocate freely around it.
+// points inside the test, since gtest and Qt allocate freely around it: once for the drawing calls
+// alone, and once for the real AboutBoxProc over the drawing objects start-up makes.
 #include "tests/qt/stand_in_window.h"
 
 #include "platform/graphics.h"
+#include "platform/message_loop.h"
+#include "shell/shell_state.h"
+#include "tests/support/allocation_counter.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -12,48 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-bool counting = false;
-std::uint64_t allocations = 0;
-
-void* Allocate(std::size_t size) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size != 0 ? size : 1);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-  if (counting) ++allocations;
-  const auto align = static_cast<std::size_t>(alignment);
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void* AllocateOrThrow(void* memory) {
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(Allocate(size)); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(Allocate(size)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateOrThrow(AllocateAligned(size, alignment)); }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return AllocateOrThrow(AllocateAligned(size, alignment));
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -85,11 +47,11 @@ TEST_F(LogoAllocationTest, DrawingTicksAllocateNothing) {
   ASSERT_TRUE(shown->isVisible());
   tick(0);  // the first copy makes the image over the control's pixels, once
 
-  allocations = 0;
-  counting = true;
+  countedAllocations = 0;
+  countingAllocations = true;
   for (int i = 0; i < Ticks; ++i) tick(i % 5);
-  counting = false;
-  EXPECT_EQ(allocations, 0u) << "over " << Ticks << " ticks";
+  countingAllocations = false;
+  EXPECT_EQ(countedAllocations, 0u) << "over " << Ticks << " ticks";
   // The last tick drew frame 4, and that is what the control shows.
   EXPECT_EQ(shown->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(16, 16), bitmap->pixels[16 * 32 + 16]);
 
@@ -97,6 +59,50 @@ TEST_F(LogoAllocationTest, DrawingTicksAllocateNothing) {
   ImageList_Destroy(frames);
   DeleteDC(surface);
   DeleteObject(bitmap);
+}
+
+constexpr int TicksPerCycle = 33;  // one drawing tick, 25 paused, seven more drawing ticks
+constexpr int DrawingTicksPerCycle = 8;
+constexpr int Cycles = 125;
+
+TEST_F(LogoAllocationTest, TheRealAboutBoxTicksAllocateNothing) {
+  StartStandIn(0);
+  ShellState& shell = Shell();
+  About() = AboutState{};
+  // What start-up makes for the box: the frames, the memory surface and its bitmap.
+  shell.logoImages = ImageList_LoadImageA(nullptr, 122, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  HDC windowContext = GetDC(Stand().mainWindow);
+  shell.logoSurface = CreateCompatibleDC(windowContext);
+  shell.logoBitmap = CreateCompatibleBitmap(windowContext, 32, 32);
+  ReleaseDC(Stand().mainWindow, windowContext);
+  SelectObject(shell.logoSurface, shell.logoBitmap);
+  HWND box = CreateDialogParamA(nullptr, 108, Stand().tabControl, AboutBoxProc, 0);
+  HWND logo = GetDlgItem(box, 1045);
+  QWidget* shown = qt::WidgetOf(logo);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->isVisible());
+
+  // A tick as the loop dispatches it, then the repaint it asks for, done at once.
+  const MSG tick{box, WM_TIMER, 0, 0};
+  const auto run = [&] {
+    DispatchMessageA(&tick);
+    shown->repaint();
+  };
+  for (int i = 0; i < TicksPerCycle; ++i) run();  // the first copy makes the image over the pixels, once
+
+  countedAllocations = 0;
+  countingAllocations = true;
+  for (int i = 0; i < Cycles * TicksPerCycle; ++i) run();
+  countingAllocations = false;
+  EXPECT_EQ(countedAllocations, 0u) << "over " << Cycles * TicksPerCycle << " ticks";
+  EXPECT_EQ(WindowDrawCount(logo), static_cast<std::uint64_t>((Cycles + 1) * DrawingTicksPerCycle));
+
+  DestroyWindow(box);
+  ImageList_Destroy(shell.logoImages);
+  DeleteDC(shell.logoSurface);
+  DeleteObject(shell.logoBitmap);
+  shell = ShellState{};
+  About() = AboutState{};
 }
 
 }  // namespace

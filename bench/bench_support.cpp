@@ -1,0 +1,129 @@
+// The benchmarks' common ground: the character, the scratch folder, one run of the program, and the
+// table of figures.
+#include "bench/bench_support.h"
+
+#include "shell/shell_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+struct Instance {};
+
+namespace {
+
+Instance programInstance;
+
+constexpr std::uint32_t ItemRecords = ItemSlotCount;
+constexpr std::uint32_t BodyLength = 2400;
+
+}  // namespace
+
+CharacterImage BenchCharacter() {
+  CharacterImage image;
+  image.bytes.assign(100 + BodyLength, 0);
+  std::memcpy(image.bytes.data(), CharacterSignature, 8);
+  const struct {
+    const Field* field;
+    std::int64_t value;
+  } values[] = {
+      {&fields::bodyLength, BodyLength},  {&fields::itemCount, ItemRecords}, {&fields::maxHitPoints, 38},
+      {&fields::currentHitPoints, 38},    {&fields::playerModel, 0x6300},    {&fields::thac0, 17},
+      {&fields::numAttacks, 1},           {&fields::saveDeath, 12},          {&fields::saveWands, 13},
+      {&fields::savePolymorph, 11},       {&fields::saveBreath, 15},         {&fields::saveSpell, 14},
+      {&fields::lore, 22},                {&fields::openLocksBase, 45},      {&fields::stealthBase, 40},
+      {&fields::findTrapsBase, 35},       {&fields::pickPocketsBase, 50},    {&fields::profShortSword, 2},
+      {&fields::profBow, 1},              {&fields::level1, 7},             {&fields::strength, 12},
+      {&fields::intelligence, 14},        {&fields::wisdom, 10},             {&fields::dexterity, 17},
+      {&fields::constitution, 13},        {&fields::charisma, 11},           {&fields::racialEnemy, 0},
+      {&fields::specialist, 0x4000},      {&fields::race, 1},                {&fields::charClass, 4},
+      {&fields::gender, 2},               {&fields::alignment, 0x32},
+  };
+  for (const auto& v : values) StoreField(image, *v.field, v.value);
+  const ItemTableGeometry table = ItemTable(image);
+  for (std::uint32_t k = 0; k < ItemSlotCount; ++k) WriteU16(image, ItemSlotOffset(table, k), k);
+  return image;
+}
+
+std::string EnterScratchFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/skaldrun-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
+    std::perror("skaldrun bench: scratch folder");
+    std::exit(1);
+  }
+  return pattern;
+}
+
+void RemoveScratchFolder(const std::string& path) {
+  if (::chdir("/") != 0) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+bool PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int RunProgram(const std::string& commandLine) {
+  return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+}
+
+void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.error_occurred) continue;
+    const bool aggregate = run.run_type == Run::RT_Aggregate;
+    if (aggregate && run.aggregate_name != "median") continue;
+    if (!aggregate && run.repetitions > 1) continue;
+    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    microseconds.emplace_back(run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args),
+                              seconds * 1e6);
+  }
+}
+
+namespace {
+
+double MedianOf(const MedianReporter& medians, const char* name) {
+  const auto found = std::ranges::find_if(medians.microseconds, [name](const auto& entry) { return entry.first == name; });
+  return found != medians.microseconds.end() ? found->second : -1;
+}
+
+}  // namespace
+
+int PrintFigures(const char* title, const std::vector<Figure>& figures, const MedianReporter& medians) {
+  int missed = 0;
+  std::printf("\n%s (medians)\n", title);
+  std::printf("| %-52s | %12s | %12s | %7s | %6s | %-4s |\n", "operation", "time (us)", "floor (us)", "ratio", "goal", "met");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str(),
+              std::string(6, '-').c_str());
+  for (const Figure& figure : figures) {
+    const double time = MedianOf(medians, figure.name);
+    if (time < 0) continue;  // filtered out of this run
+    if (figure.floor != nullptr) {
+      const double floor = MedianOf(medians, figure.floor);
+      if (floor <= 0) continue;
+      const double ratio = time / floor;
+      const bool met = ratio <= figure.goal;
+      missed += met ? 0 : 1;
+      std::printf("| %-52s | %12.2f | %12.2f | %7.2f | %5.2fx | %-4s |\n", figure.what, time, floor, ratio, figure.goal,
+                  met ? "yes" : "NO");
+    } else if (figure.goal <= 0) {
+      std::printf("| %-52s | %12.2f | %12s | %7s | %6s | %-4s |\n", figure.what, time, "", "", "", "");
+    } else {
+      const bool met = time <= figure.goal;
+      missed += met ? 0 : 1;
+      std::printf("| %-52s | %12.2f | %12s | %7s | %4.0fus | %-4s |\n", figure.what, time, "", "", figure.goal,
+                  met ? "yes" : "NO");
+    }
+  }
+  return missed;
+}

@@ -1,0 +1,54 @@
+// The editor's own code run for skaldrun-cli on the headless host: the load with its signature
+// check and messages, the three pages showing a character, and the whole program started with a
+// file, a person's entries played on its pages and Save chosen.
+//
+// The editor writes "skaldrun.bak" into the current folder at every load. skaldrun-cli writes no
+// backup unless asked, so every load here runs with a private, fresh current folder that is
+// removed afterwards; when a backup is asked for, the one the editor wrote there is put in place
+// in the caller's folder, through the same crash-safe replacement the editor writes with, once
+// nothing has been refused. Paths given relative to the caller's folder are handed to the editor
+// made absolute, and its messages name them again as they were given.
+#pragma once
+
+#include "cli/edit_bindings.h"
+#include "document/character_image.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Exit codes.
+constexpr int ExitDone = 0;
+constexpr int ExitDiffers = 1;     // diff found differences
+constexpr int ExitRefused = 2;     // a usage or value error
+constexpr int ExitFileError = 3;   // a file could not be loaded or written
+
+// Loads path as the editor does. Returns ExitDone with onDisk holding the file's bytes as they are
+// on disk (without the adjustments the load makes in memory), or ExitFileError with the editor's
+// messages in errors. With backup, also leaves the editor's skaldrun.bak in the current folder.
+int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors);
+
+// What one control of a page shows.
+struct ShownValue {
+  const EditBinding* binding;
+  std::string text;  // an edit's text, the selected entry's text ("" for none), "Male" or "Female", "1" or "0"
+  bool enabled;      // as the editor leaves the control with a file open
+};
+
+// The three pages' controls for image, in the order of EditBindings, as each page shows them after
+// its reload and the update of its class-dependent controls, before any commit changes the image.
+std::vector<ShownValue> ShowOnPages(const CharacterImage& image);
+
+struct SetRequest {
+  std::string file;                   // as given, relative to the current folder or absolute
+  std::optional<std::string> output;  // written by Save As instead of saving over file
+  bool backup = false;
+  std::vector<Entry> entries;         // in the order given; entered page by page in tab order
+};
+
+// Starts the editor with the file, enters the values on the pages as a person would and chooses
+// Save, answered Yes (or Save As with the output). Returns ExitDone, ExitRefused when a control
+// does not take its value at that moment (then nothing is written), or ExitFileError; errors
+// holds one line for each thing that went wrong.
+int RunSet(const SetRequest& request, std::vector<std::string>& errors);

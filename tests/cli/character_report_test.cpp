@@ -1,0 +1,199 @@
+// What show and diff tell: the stored values as the file holds them (null beyond its end), the
+// name, and what the editor's pages show for them; and the differences between two characters.
+#include "cli/character_report.h"
+
+#include "platform/headless/headless_host.h"
+#include "tests/support/character_builder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::json;
+
+CharacterImage Named(CharacterImage image, const char* name) {
+  std::memset(image.bytes.data() + 8, 0, 32);
+  std::memcpy(image.bytes.data() + 8, name, std::strlen(name));
+  return image;
+}
+
+Json ShowAsJson(const CharacterImage& image) {
+  const Json json = Json::parse(ShowJson(DescribeCharacter("hero.chr", image)), nullptr, false);
+  EXPECT_FALSE(json.is_discarded());
+  return json;
+}
+
+// The line of show's text that starts with name, its blanks run together.
+std::string TextLineOf(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(name + " ", 0) != 0) continue;
+    std::string squeezed;
+    for (char c : line)
+      if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+    return squeezed;
+  }
+  return "";
+}
+
+class CharacterReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { headless::Install(); }
+  void TearDown() override { headless::Install(); }
+};
+
+TEST_F(CharacterReportTest, JsonHoldsTheStoredValuesAndWhatThePagesShow) {
+  const CharacterImage image = Named(
+      MakeCharacter({{&fields::charClass, 12},      {&fields::racialEnemy, 0},    {&fields::thac0, -5},
+                     {&fields::race, 1},            {&fields::dexterity, 13},     {&fields::openLocksBase, 20},
+                     {&fields::stealthBase, 0},     {&fields::findTrapsBase, 250}, {&fields::pickPocketsBase, 240},
+                     {&fields::playerModel, 0x6101}, {&fields::gender, 3},         {&fields::alignment, 0x14},
+                     {&fields::specialist, 0},      {&fields::strength, 30}}),
+      "Ajantis");
+  const Json json = ShowAsJson(image);
+
+  EXPECT_EQ(json["file"], "hero.chr");
+  EXPECT_EQ(json["name"], "Ajantis");
+  ASSERT_EQ(json["fields"].size(), std::size(CharacterFields) - 1);
+  for (const Field* field : CharacterFields) {
+    if (field == &fields::signature) {
+      EXPECT_FALSE(json["fields"].contains("signature"));
+      continue;
+    }
+    EXPECT_EQ(json["fields"][field->name], FieldValue(image, *field)) << field->name;
+  }
+  EXPECT_EQ(json["fields"]["thac0"], -5);
+  EXPECT_EQ(json["fields"]["racialEnemy"], 0);  // no write-time default
+  EXPECT_EQ(json["fields"]["strength"], 30);     // no cap: nothing was committed
+
+  EXPECT_EQ(json["effective"], (Json{{"OpenLocks", 30}, {"Stealth", 10}, {"FindTraps", 255}, {"PickPockets", 255}}));
+  EXPECT_EQ(json["shown"], (Json{{"race", "Human"},
+                                 {"charClass", "Ranger"},
+                                 {"alignment", "---"},
+                                 {"racialEnemy", "---"},
+                                 {"specialist", "---"},
+                                 {"playerModel", "Male/Elf/Fighter"},
+                                 {"gender", "Female"}}));
+}
+
+TEST_F(CharacterReportTest, ShownListsFollowTheClassAsThePageDoes) {
+  struct Row {
+    std::int64_t charClass, racialEnemy, specialist;
+    const char* shownEnemy;
+    const char* shownSpecialist;
+  };
+  const Row rows[] = {
+      {12, 113, 0x800, "Ogre", "---"},    // a ranger: its enemy; the specialist list is forced to "---"
+      {2, 113, 0x800, "---", "---"},      // a fighter: both lists disabled
+      {14, 113, 0x800, "---", "Invoker"}, // a cleric/mage
+      {18, 105, 0x40, "---", "---"},      // a code the enemy list does not hold
+      {40, 113, 0x800, "---", "---"},     // a class outside the table
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.charClass);
+    const Json json = ShowAsJson(MakeCharacter({{&fields::charClass, row.charClass},
+                                                {&fields::racialEnemy, row.racialEnemy},
+                                                {&fields::specialist, row.specialist}}));
+    EXPECT_EQ(json["shown"]["racialEnemy"], row.shownEnemy);
+    EXPECT_EQ(json["shown"]["specialist"], row.shownSpecialist);
+    EXPECT_EQ(json["fields"]["racialEnemy"], row.racialEnemy);
+  }
+}
+
+TEST_F(CharacterReportTest, JsonGivesNullForWhatLiesBeyondTheEndOfTheFile) {
+  for (const std::uint32_t length : {8u, 39u, 40u, 100u, 137u, 205u, 700u, 727u, 807u, 808u}) {
+    SCOPED_TRACE(length);
+    const CharacterImage image = MakeCharacter({}, length);
+    const Json json = ShowAsJson(image);
+    for (const Field* field : CharacterFields) {
+      if (field == &fields::signature) continue;
+      const bool present = field->offset + FieldWidth(field->type) <= length;
+      EXPECT_EQ(json["fields"][field->name].is_null(), !present) << field->name;
+      if (present) {
+        EXPECT_EQ(json["fields"][field->name], FieldValue(image, *field)) << field->name;
+      }
+    }
+    EXPECT_EQ(json["name"].is_null(), length < 40);
+    EXPECT_EQ(json["effective"]["OpenLocks"].is_null(), length <= 203);
+    EXPECT_EQ(json["effective"]["FindTraps"].is_null(), length <= 205);
+    EXPECT_EQ(json["shown"]["specialist"].is_null(), length < 684);
+    EXPECT_EQ(json["shown"]["charClass"].is_null(), length <= 727);
+    EXPECT_EQ(json["shown"]["gender"].is_null(), length <= 729);
+  }
+}
+
+TEST_F(CharacterReportTest, NameStopsAtTheFirstNulAndReadsAsLatin1) {
+  CharacterImage image = Named(MakeCharacter(), "Dyn\xe1heir");
+  EXPECT_EQ(CharacterName(image), "Dyn\xc3\xa1heir");
+  std::memset(image.bytes.data() + 8, 'a', 32);  // no NUL at all: all 32 bytes
+  EXPECT_EQ(CharacterName(image), std::string(32, 'a'));
+  EXPECT_EQ(CharacterName(MakeCharacter({}, 39)), std::nullopt);
+}
+
+TEST_F(CharacterReportTest, TextHasOneAlignedLineAField) {
+  const CharacterImage image = Named(MakeCharacter({{&fields::charClass, 2}, {&fields::racialEnemy, 113},
+                                                    {&fields::gender, 1}, {&fields::race, 1},
+                                                    {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
+                                                    {&fields::thac0, -5}}),
+                                     "Ajantis");
+  const std::string text = ShowText(DescribeCharacter("hero.chr", image));
+  EXPECT_EQ(TextLineOf(text, "file"), "file hero.chr");
+  EXPECT_EQ(TextLineOf(text, "name"), "name Ajantis");
+  EXPECT_EQ(TextLineOf(text, "charClass"), "charClass 2 Fighter");
+  EXPECT_EQ(TextLineOf(text, "gender"), "gender 1 Male");
+  EXPECT_EQ(TextLineOf(text, "racialEnemy"), "racialEnemy 113 --- (the list is disabled for this class)");
+  EXPECT_EQ(TextLineOf(text, "OpenLocks"), "OpenLocks 30 (effective; base 20)");
+  EXPECT_EQ(TextLineOf(text, "thac0"), "thac0 -5");
+  EXPECT_EQ(TextLineOf(text, "maxQuantities"), "");  // the check box stands for no byte of the file
+
+  // Every name column ends at the same place.
+  std::istringstream lines(text);
+  std::size_t valueColumn = std::string::npos;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find_first_not_of(' ', line.find(' '));
+    if (valueColumn == std::string::npos) valueColumn = at;
+    EXPECT_EQ(at, valueColumn) << line;
+  }
+
+  const std::string shortText = ShowText(DescribeCharacter("short.chr", MakeCharacter({}, 700)));
+  EXPECT_EQ(TextLineOf(shortText, "race"), "race - (beyond the end of the file)");
+  EXPECT_EQ(TextLineOf(shortText, "name").rfind("name ", 0), 0u);
+}
+
+TEST_F(CharacterReportTest, DiffListsTheNamedFieldsThenTheOtherBytes) {
+  const CharacterImage a = Named(MakeCharacter({{&fields::strength, 12}, {&fields::charClass, 2}}), "Ajantis");
+  const DiffOutcome same = DiffCharacters(DescribeCharacter("a.chr", a), DescribeCharacter("b.chr", a));
+  EXPECT_TRUE(same.identical);
+  EXPECT_EQ(same.text, "");
+
+  CharacterImage b = Named(a, "Kivan");
+  StoreField(b, fields::strength, 16);
+  StoreField(b, fields::charClass, 12);
+  b.bytes[900] ^= 1;
+  const DiffOutcome changed = DiffCharacters(DescribeCharacter("a.chr", a), DescribeCharacter("b.chr", b));
+  EXPECT_FALSE(changed.identical);
+  EXPECT_EQ(changed.text,
+            "name       \"Ajantis\" -> \"Kivan\"\n"
+            "strength   12 -> 16\n"
+            "charClass  2 (Fighter) -> 12 (Ranger)\n"
+            "1 other byte differs\n");
+
+  CharacterImage longer = a;
+  longer.bytes.insert(longer.bytes.end(), {1, 2, 3, 4});
+  const DiffOutcome lengths = DiffCharacters(DescribeCharacter("a.chr", a), DescribeCharacter("c.chr", longer));
+  EXPECT_FALSE(lengths.identical);
+  EXPECT_EQ(lengths.text, "0 other bytes differ\nthe lengths differ: 1000 and 1004 bytes\n");
+
+  const CharacterImage cut = MakeCharacter({{&fields::strength, 12}}, 700);
+  const DiffOutcome shorter = DiffCharacters(DescribeCharacter("a.chr", cut), DescribeCharacter("b.chr", a));
+  const std::string race = "race - -> " + std::to_string(FieldValue(a, fields::race)) + " (";
+  EXPECT_EQ(TextLineOf(shorter.text, "race").rfind(race, 0), 0u) << shorter.text;
+  EXPECT_NE(shorter.text.find("the lengths differ: 700 and 1000 bytes\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The built skaldrun-cli binary as a script runs it: its help and version, its exit codes, what it
+// prints where, and that it leaves no backup in the folder it runs in unless asked.
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunCli(const std::string& folder, const std::vector<std::string>& args) {
+  QProcess process;
+  process.setWorkingDirectory(QString::fromStdString(folder));
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+  process.start(QStringLiteral(SKALDRUN_CLI), arguments);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000)) return {-1, "", "did not finish"};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  Outcome Cli(const std::vector<std::string>& args) { return RunCli(folder.Path(""), args); }
+  ScratchFolder folder;
+};
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+  const Outcome version = Cli({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "skaldrun-cli 2.1\n");
+
+  for (const std::string command : {"show", "set", "diff"}) {
+    const Outcome help = Cli({command, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << command;
+    EXPECT_NE(help.out.find("Usage: skaldrun-cli " + command), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Exit codes: 0 done"), std::string::npos) << help.out;
+  }
+  const Outcome help = Cli({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* command : {"show", "set", "diff"}) EXPECT_NE(help.out.find(command), std::string::npos);
+  EXPECT_NE(Cli({"set", "--help"}).out.find("playerModel maxQuantities"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, UsageErrorsExitWith2) {
+  WriteBytes(folder.Path("hero.chr"), MakeCharacter().bytes);
+  const std::vector<std::vector<std::string>> usages = {
+      {},
+      {"list", "hero.chr"},
+      {"show"},
+      {"show", "hero.chr", "--xml"},
+      {"set", "hero.chr"},
+      {"diff", "hero.chr"},
+      {"set", "hero.chr", "strength=1x"},
+      {"set", "hero.chr", "racialEnemy=Nobody"},
+  };
+  for (const std::vector<std::string>& args : usages) {
+    const Outcome run = Cli(args);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Cli({"set", "hero.chr", "strength=1x"}).err, "skaldrun-cli: strength: the edit takes digits only, not \"1x\"\n");
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter().bytes);
+}
+
+TEST_F(CommandLineTest, SetThenShowThenDiff) {
+  const CharacterImage original = MakeCharacter({{&fields::charClass, 2}, {&fields::strength, 12}});
+  WriteBytes(folder.Path("hero.chr"), original.bytes);
+  WriteBytes(folder.Path("before.chr"), original.bytes);
+
+  const Outcome set = Cli({"set", "hero.chr", "charClass=Cleric/Ranger", "racialEnemy=Carrion Crawler", "level1=30"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(set.out + set.err, "");
+
+  const Outcome show = Cli({"show", "--json", "hero.chr"});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  const nlohmann::json json = nlohmann::json::parse(show.out);
+  EXPECT_EQ(json["fields"]["charClass"], 18);
+  EXPECT_EQ(json["fields"]["racialEnemy"], 104);
+  EXPECT_EQ(json["fields"]["level1"], 20);
+  EXPECT_EQ(json["shown"]["charClass"], "Cleric/Ranger");
+
+  const Outcome text = Cli({"show", "hero.chr"});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_NE(text.out.find("Cleric/Ranger"), std::string::npos);
+
+  EXPECT_EQ(Cli({"diff", "before.chr", "before.chr"}).exitCode, 0);
+  const Outcome diff = Cli({"diff", "before.chr", "hero.chr"});
+  EXPECT_EQ(diff.exitCode, 1);
+  EXPECT_NE(diff.out.find("2 (Fighter) -> 18 (Cleric/Ranger)"), std::string::npos) << diff.out;
+
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"before.chr", "hero.chr"}));
+  EXPECT_EQ(Cli({"show", "--backup", "hero.chr"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), ReadBytes(folder.Path("hero.chr")));
+}
+
+TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
+  WriteBytes(folder.Path("wrong.chr"), std::vector<std::uint8_t>(900, 'x'));
+  WriteBytes(folder.Path("hero.chr"), MakeCharacter().bytes);
+
+  const Outcome missing = Cli({"show", "missing.chr"});
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(missing.err, "skaldrun-cli: Error opening file missing.chr!\n");
+  EXPECT_EQ(missing.out, "");
+
+  const Outcome wrong = Cli({"diff", "hero.chr", "wrong.chr"});
+  EXPECT_EQ(wrong.exitCode, 3);
+  EXPECT_EQ(wrong.err, "skaldrun-cli: Skaldrun requires character v1.0 files.\n");
+
+  const Outcome unwritable = Cli({"set", "hero.chr", "--output", "no/such/folder.chr", "strength=3"});
+  EXPECT_EQ(unwritable.exitCode, 3);
+  EXPECT_EQ(unwritable.err, "skaldrun-cli: Error opening file, no/such/folder.chr\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "wrong.chr"}));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The names skaldrun-cli takes: every binding points at the control its page really has, every
+// field of the file is either edited through exactly one binding or known as not edited, and a
+// NAME=VALUE text is taken or refused as its control would take or refuse it.
+#include "cli/edit_bindings.h"
+
+#include "pages/pages.h"
+#include "pages/thief_skills.h"
+#include "platform/headless/headless_host.h"
+#include "platform/window_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+ControlKind ExpectedKind(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::NumberEdit:
+    case EntryKind::SignedEdit: return ControlKind::Edit;
+    case EntryKind::ChoiceList: return ControlKind::ComboBox;
+    case EntryKind::GenderRadio: return ControlKind::RadioButton;
+    case EntryKind::CheckBox: return ControlKind::CheckBox;
+  }
+  return ControlKind::Static;
+}
+
+const DialogItem* FindItem(int tab, int id) {
+  const DialogTemplate* page = FindDialogTemplate(TabPages[tab].page->templateId);
+  if (page == nullptr) return nullptr;
+  for (const DialogItem& item : page->items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+TEST(EditBindings, NameTheControlsTheirPagesHave) {
+  for (const EditBinding& binding : EditBindings) {
+    SCOPED_TRACE(binding.name);
+    const DialogItem* item = FindItem(binding.tab, binding.control);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, ExpectedKind(binding.kind));
+    // A number-only edit is exactly one whose template refuses anything but digits.
+    if (item->kind == ControlKind::Edit) {
+      EXPECT_EQ((item->style & ES_NUMBER) != 0, binding.kind == EntryKind::NumberEdit);
+    }
+  }
+  const DialogItem* female = FindItem(0, FemaleButton);
+  ASSERT_NE(female, nullptr);
+  EXPECT_EQ(female->kind, ControlKind::RadioButton);
+  EXPECT_STREQ(female->text, "Female");
+  EXPECT_STREQ(FindItem(0, MaleButton)->text, "Male");
+}
+
+TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
+  headless::Install();
+  HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    HWND page = CreateDialogParamA(nullptr, TabPages[tab].page->templateId, owner, TabPages[tab].proc, 0);
+    for (const EditBinding& binding : EditBindings) {
+      if (binding.tab != static_cast<int>(tab) || binding.kind != EntryKind::ChoiceList) continue;
+      SCOPED_TRACE(binding.name);
+      const HWND list = GetDlgItem(page, binding.control);
+      ASSERT_EQ(list->items.size(), binding.choices.size());
+      for (std::size_t i = 0; i < binding.choices.size(); ++i) {
+        EXPECT_EQ(list->items[i].text, binding.choices[i].name);
+        EXPECT_EQ(list->items[i].data, binding.choices[i].code);
+      }
+    }
+  }
+  DestroyWindow(owner);
+  headless::Install();
+}
+
+// A binding is named after the field it stores, but for the thief skills, whose names are those
+// of the effective values the Special page takes and converts into the base bytes.
+TEST(EditBindings, EveryFieldIsEditedUnderItsNameOrKnownAsNotEdited) {
+  for (const Field* field : CharacterFields) {
+    SCOPED_TRACE(field->name);
+    int named = 0;
+    for (const EditBinding& binding : EditBindings) named += binding.field == field && std::string(binding.name) == field->name;
+    int notEdited = 0;
+    for (const NotEditedField& entry : NotEditedFields) notEdited += entry.field == field ? 1 : 0;
+    EXPECT_EQ(named + notEdited, 1);
+  }
+  int thiefSkills = 0;
+  for (const EditBinding& binding : EditBindings) {
+    if (binding.field == nullptr || binding.field->name == std::string(binding.name)) continue;
+    ++thiefSkills;
+    bool isBase = false;
+    for (const ThiefSkillInfo& skill : ThiefSkills) isBase |= skill.base == binding.field;
+    EXPECT_TRUE(isBase) << binding.name;
+  }
+  EXPECT_EQ(thiefSkills, 4);
+}
+
+TEST(EditBindings, NamesAreUniqueAndFoundByName) {
+  for (const EditBinding& binding : EditBindings) EXPECT_EQ(FindEditBinding(binding.name), &binding) << binding.name;
+  EXPECT_EQ(FindEditBinding("Strength"), nullptr);
+  EXPECT_EQ(FindEditBinding("openLocksBase"), nullptr);
+}
+
+TEST(ParseAssignment, TakesWhatTheControlTakes) {
+  struct Row {
+    const char* assignment;
+    const char* name;
+    const char* text;
+    int control;
+    int index;
+  };
+  const Row rows[] = {
+      {"strength=30", "strength", "30", 1000, 0},
+      {"strength=", "strength", "", 1000, 0},  // an emptied edit
+      {"maxHitPoints=0040000", "maxHitPoints", "0040000", 1038, 0},
+      {"thac0=-5", "thac0", "-5", 1049, 0},
+      {"thac0=abc", "thac0", "abc", 1049, 0},  // the THAC0 edit takes any text; it commits as 0
+      {"OpenLocks=120", "OpenLocks", "120", 1030, 0},
+      {"charClass=Cleric/Ranger", "charClass", "Cleric/Ranger", 1012, 17},
+      {"charClass=Figter/Mage/Cleric", "charClass", "Figter/Mage/Cleric", 1012, 16},
+      {"charClass=---", "charClass", "---", 1012, 18},
+      {"playerModel=Male/Half-Elf/Fighter", "playerModel", "Male/Half-Elf/Fighter", 1041, 14},
+      {"racialEnemy=Carrion Crawler", "racialEnemy", "Carrion Crawler", 1015, 0},
+      {"specialist=---", "specialist", "---", 1016, 8},
+      {"gender=Male", "gender", "Male", 1007, 0},
+      {"gender=Female", "gender", "Female", 1008, 0},
+      {"maxQuantities=1", "maxQuantities", "1", 1047, 1},
+      {"maxQuantities=0", "maxQuantities", "0", 1047, 0},
+      {"lore=a=b", nullptr, nullptr, 0, 0},  // the value runs from the first '='
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.assignment);
+    Entry entry{};
+    std::string refusal;
+    const bool taken = ParseAssignment(row.assignment, entry, refusal);
+    if (row.name == nullptr) {
+      EXPECT_FALSE(taken);
+      EXPECT_EQ(refusal, "lore: the edit takes digits only, not \"a=b\"");
+      continue;
+    }
+    ASSERT_TRUE(taken) << refusal;
+    EXPECT_STREQ(entry.binding->name, row.name);
+    EXPECT_EQ(entry.text, row.text);
+    EXPECT_EQ(entry.control, row.control);
+    EXPECT_EQ(entry.index, row.index);
+  }
+}
+
+TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
+  struct Row {
+    const char* assignment;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {"strength", "\"strength\": expected NAME=VALUE"},
+      {"Strength=3", "Strength: no such field"},
+      {"=3", ": no such field"},
+      {"strength=-3", "strength: the edit takes digits only, not \"-3\""},
+      {"strength=1x", "strength: the edit takes digits only, not \"1x\""},
+      {"lore= 5", "lore: the edit takes digits only, not \" 5\""},
+      {"charClass=cleric/ranger", "charClass: the list has no entry \"cleric/ranger\""},
+      {"playerModel=Male/Human/Figter", "playerModel: the list has no entry \"Male/Human/Figter\""},
+      {"race=", "race: the list has no entry \"\""},
+      {"gender=male", "gender: the buttons are \"Male\" and \"Female\", not \"male\""},
+      {"gender=1", "gender: the buttons are \"Male\" and \"Female\", not \"1\""},
+      {"maxQuantities=yes", "maxQuantities: the check box takes 0 or 1, not \"yes\""},
+      {"signature=CHR V1.0", "signature: no page of the editor edits this field: it is checked when the file is loaded and never written"},
+      {"currentHitPoints=5", "currentHitPoints: no page of the editor edits this field: the Special page stores maxHitPoints here as well; set maxHitPoints"},
+      {"openLocksBase=5", "openLocksBase: no page of the editor edits this field: the Special page takes the effective value; set OpenLocks"},
+      {"pickPocketsBase=5", "pickPocketsBase: no page of the editor edits this field: the Special page takes the effective value; set PickPockets"},
+      {"itemCount=5", "itemCount: no page of the editor edits this field: it counts the item records"},
+      {"bodyLength=5", "bodyLength: no page of the editor edits this field: it tells where the item table ends"},
+  };
+  for (const Row& row : rows) {
+    Entry entry{};
+    std::string refusal;
+    EXPECT_FALSE(ParseAssignment(row.assignment, entry, refusal)) << row.assignment;
+    EXPECT_EQ(refusal, row.refusal) << row.assignment;
+  }
+}
+
+TEST(InTabOrder, GroupsByPageKeepingTheGivenOrderWithinEach) {
+  std::vector<Entry> entries;
+  for (const char* assignment : {"lore=1", "OpenLocks=2", "strength=3", "level1=4", "Stealth=5", "strength=6"}) {
+    Entry entry{};
+    std::string refusal;
+    ASSERT_TRUE(ParseAssignment(assignment, entry, refusal)) << refusal;
+    entries.push_back(entry);
+  }
+  std::vector<std::string> order;
+  for (const Entry& entry : InTabOrder(entries)) order.push_back(std::string(entry.binding->name) + "=" + entry.text);
+  EXPECT_EQ(order, (std::vector<std::string>{"strength=3", "strength=6", "OpenLocks=2", "Stealth=5", "lore=1",
+                                             "level1=4"}));
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// skaldrun-cli's runs of the editor: set writes exactly the bytes that the same entries, made by a
+// person on the headless host's person's-side calls, and Save answered Yes write; it refuses what
+// the pages would not take at that moment and then writes nothing; the backup appears only when
+// asked for; loads and writes that fail report the editor's own messages with the paths as given.
+#include "cli/editor_session.h"
+
+#include "document/editor_state.h"
+#include "document/file_access.h"
+#include "platform/headless/headless_host.h"
+#include "platform/person.h"
+#include "platform/tab_control.h"
+#include "shell/shell_state.h"
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct Instance {};
+
+namespace {
+
+Instance personsInstance;
+
+void ResetProgram() {
+  headless::Install();
+  ReleaseAll();
+  ReleaseEditorState();
+  Shell() = ShellState{};
+  About() = AboutState{};
+  UnregisterClassA(ProgramName, &personsInstance);
+}
+
+// One thing a person does on a page, by control ID.
+struct PersonAction {
+  enum What { Visit, Type, Click, Pick } what;
+  int tab;
+  int id = 0;
+  std::string text = {};
+  int index = 0;
+};
+
+PersonAction Type(int tab, int id, std::string text) { return {PersonAction::Type, tab, id, std::move(text)}; }
+PersonAction Click(int tab, int id) { return {PersonAction::Click, tab, id}; }
+PersonAction Pick(int tab, int id, int index) { return {PersonAction::Pick, tab, id, "", index}; }
+PersonAction Visit(int tab) { return {PersonAction::Visit, tab}; }
+
+// Starts the whole program with path, plays the actions as a person and chooses Save, answered
+// Yes. Returns whether every action was taken and the overwrite question was asked.
+bool PlayAsAPerson(const std::string& path, const std::vector<PersonAction>& actions) {
+  ResetProgram();
+  bool taken = true;
+  for (const PersonAction& action : actions)
+    headless::QueueInput([&taken, action] {
+      if (Shell().currentTab != action.tab) taken &= PersonSelectsTab(Shell().tabControl, action.tab);
+      HWND control = GetDlgItem(Shell().currentPage, action.id);
+      switch (action.what) {
+        case PersonAction::Visit: break;
+        case PersonAction::Type: taken &= PersonTypesText(control, action.text); break;
+        case PersonAction::Click: taken &= PersonClicksButton(control); break;
+        case PersonAction::Pick: taken &= PersonPicksListEntry(control, action.index); break;
+      }
+    });
+  headless::QueueInput([&taken] {
+    headless::AnswerNextQuestion(IDYES);
+    taken &= PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+  });
+  WinMain(&personsInstance, nullptr, path.c_str(), SW_SHOWDEFAULT);
+  bool asked = false;
+  for (const headless::BoxShown& box : headless::BoxesShown()) asked |= box.caption == "Overwrite";
+  ResetProgram();
+  return taken && asked;
+}
+
+CharacterImage Changed(CharacterImage image, std::initializer_list<FieldSetting> settings) {
+  for (const auto& [field, value] : settings) StoreField(image, *field, value);
+  return image;
+}
+
+// A sane Human fighter with an item table whose slots 0 and 1 name records 1 and 2, so that the
+// max-quantities step has something to change; the pattern bytes stay everywhere else.
+CharacterImage Fighter() {
+  CharacterImage image = Changed(MakeCharacter({}, 1000), {
+      {&fields::strength, 12},       {&fields::strengthPercent, 0}, {&fields::dexterity, 13},
+      {&fields::constitution, 14},   {&fields::intelligence, 10},   {&fields::wisdom, 9},
+      {&fields::charisma, 11},       {&fields::gender, 1},          {&fields::race, 1},
+      {&fields::charClass, 2},       {&fields::alignment, 0x11},    {&fields::racialEnemy, 0},
+      {&fields::specialist, 0x4000}, {&fields::openLocksBase, 20},  {&fields::stealthBase, 0},
+      {&fields::findTrapsBase, 0},   {&fields::pickPocketsBase, 0}, {&fields::maxHitPoints, 40},
+      {&fields::currentHitPoints, 30}, {&fields::playerModel, 0x6100}, {&fields::numAttacks, 1},
+      {&fields::level1, 5},          {&fields::thac0, 15},          {&fields::bodyLength, 860},
+      {&fields::itemCount, 3},
+  });
+  const std::uint32_t tableStart = 100 + 860 - 60;
+  for (std::uint32_t slot = 0; slot < 37; ++slot) WriteU16(image, tableStart - 80 + 2 * slot, 0xFFFF);
+  WriteU16(image, tableStart - 80, 1);
+  WriteU16(image, tableStart - 78, 2);
+  return image;
+}
+
+std::vector<Entry> Entries(const std::vector<std::string>& assignments) {
+  std::vector<Entry> entries;
+  for (const std::string& assignment : assignments) {
+    Entry entry{};
+    std::string refusal;
+    EXPECT_TRUE(ParseAssignment(assignment, entry, refusal)) << refusal;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+class EditorSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgram(); }
+  void TearDown() override {
+    SetFileFaultHook(nullptr);
+    ResetProgram();
+  }
+
+  std::string Put(const std::string& name, const CharacterImage& image) {
+    WriteBytes(folder.Path(name), image.bytes);
+    return folder.Path(name);
+  }
+
+  ScratchFolder folder;  // the current folder, where a backup would land
+};
+
+struct SetCase {
+  const char* name;
+  CharacterImage character;
+  std::vector<std::string> assignments;
+  std::vector<PersonAction> person;
+};
+
+TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
+  const CharacterImage fighter = Fighter();
+  const CharacterImage ranger = Changed(fighter, {{&fields::charClass, 12}, {&fields::racialEnemy, 0}});
+  const CharacterImage noSkills = Changed(fighter, {{&fields::openLocksBase, 0}});
+  const CharacterImage mage = Changed(fighter, {{&fields::charClass, 1}, {&fields::specialist, 0x800}});
+  const CharacterImage strong = Changed(fighter, {{&fields::maxHitPoints, 40000}, {&fields::numAttacks, 9},
+                                                  {&fields::level1, 30}, {&fields::strength, 18}});
+  const SetCase cases[] = {
+      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma="},
+       {Type(0, 1000, "30"), Type(0, 1001, "18"), Type(0, 1005, "")}},
+      {"exceptional strength", fighter, {"strength=18", "strengthPercent=150"},
+       {Type(0, 1000, "18"), Type(0, 1006, "150")}},
+      {"a typed value commits with the next pick", fighter, {"strength=20", "charClass=Mage", "specialist=Invoker"},
+       {Type(0, 1000, "20"), Pick(0, 1012, 0), Pick(0, 1016, 5)}},
+      {"a new ranger picks its enemy", fighter, {"charClass=Ranger", "racialEnemy=Ogre"},
+       {Pick(0, 1012, 11), Pick(0, 1015, 7)}},
+      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"}, {Pick(0, 1012, 17)}},
+      {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, 1050, "5")}},
+      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, 1012, 1)}},
+      {"--- in the class list keeps the class", fighter, {"charClass=---", "alignment=True Neutral"},
+       {Pick(0, 1012, 18), Pick(0, 1013, 4)}},
+      {"gender is a click stored at the next commit", fighter, {"gender=Female", "race=Elf"},
+       {Click(0, 1008), Pick(0, 1011, 1)}},
+      {"thief skills keep their effective values", fighter, {"dexterity=18", "race=Dwarf"},
+       {Type(0, 1001, "18"), Pick(0, 1011, 3)}},
+      // Entered in the order given, the Special page would store bases first and Dexterity would move them.
+      {"pages in tab order whatever the order given", noSkills, {"saveSpell=3", "Stealth=30", "dexterity=18"},
+       {Type(0, 1001, "18"), Type(1, 1028, "30"), Type(2, 1032, "3")}},
+      {"the Special page's edits and a shared model code", fighter,
+       {"Stealth=300", "profBow=9", "numAttacks=4", "maxHitPoints=32621", "playerModel=Male/Half-Elf/Fighter"},
+       {Type(1, 1028, "300"), Type(1, 1033, "9"), Type(1, 1040, "4"), Type(1, 1038, "32621"), Pick(1, 1041, 14)}},
+      {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, 1047)}},
+      {"visiting the Special page caps what it shows", strong, {"maxQuantities=0"}, {Visit(1)}},
+      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=", "lore=07"},
+       {Type(2, 1049, "-5"), Type(2, 1052, "25"), Type(2, 1048, "300"), Type(2, 1054, ""), Type(2, 1050, "07")}},
+      {"THAC0 text that is no number", fighter, {"thac0=abc"}, {Type(2, 1049, "abc")}},
+      {"the same field twice, the last one stays", fighter, {"strength=5", "level1=3", "strength=7"},
+       {Type(0, 1000, "5"), Type(0, 1000, "7"), Type(2, 1053, "3")}},
+  };
+  for (const SetCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string bySet = Put("set.chr", row.character);
+    const std::string byPerson = Put("person.chr", row.character);
+
+    std::vector<std::string> errors;
+    ASSERT_EQ(RunSet({bySet, std::nullopt, false, Entries(row.assignments)}, errors), ExitDone);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+
+    ASSERT_TRUE(PlayAsAPerson(byPerson, row.person));
+    EXPECT_EQ(ReadBytes(bySet), ReadBytes(byPerson));
+    EXPECT_NE(ReadBytes(bySet), row.character.bytes);
+    std::filesystem::remove(folder.Path("skaldrun.bak"));
+  }
+}
+
+TEST_F(EditorSessionTest, OutputGetsTheBytesSaveWouldWriteAndTheFileStays) {
+  const CharacterImage ranger = Changed(Fighter(), {{&fields::charClass, 12}});
+  const std::string file = Put("hero.chr", ranger);
+  const std::string inPlace = Put("copy.chr", ranger);
+  const std::vector<std::string> assignments = {"strength=19", "maxQuantities=1", "level1=2"};
+
+  std::vector<std::string> errors;
+  ASSERT_EQ(RunSet({"hero.chr", "out/new.chr", false, Entries(assignments)}, errors), ExitFileError);
+  ASSERT_EQ(errors.size(), 1u);  // the folder does not exist: the editor's message names it as given
+  EXPECT_EQ(errors[0], "Error opening file, out/new.chr");
+
+  errors.clear();
+  ASSERT_EQ(RunSet({"hero.chr", "new.chr", false, Entries(assignments)}, errors), ExitDone);
+  ASSERT_EQ(RunSet({inPlace, std::nullopt, false, Entries(assignments)}, errors), ExitDone);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ReadBytes(file), ranger.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path("new.chr")), ReadBytes(inPlace));
+  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+}
+
+TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
+  const CharacterImage ranger = Changed(Fighter(), {{&fields::charClass, 12}, {&fields::racialEnemy, 0}});
+  const std::string file = Put("hero.chr", ranger);
+  std::vector<std::string> errors;
+  ASSERT_EQ(RunSet({"hero.chr", std::nullopt, true, Entries({"maxQuantities=1", "strength=3"})}, errors), ExitDone);
+  const std::vector<std::uint8_t> backup = ReadBytes(folder.Path("skaldrun.bak"));
+
+  ASSERT_TRUE(PlayAsAPerson(Put("person.chr", ranger), {}));
+  EXPECT_EQ(backup, ReadBytes(folder.Path("skaldrun.bak")));  // the load's backup: only the ranger default
+  EXPECT_EQ(backup[677], 104);
+
+  CharacterImage onDisk;
+  Put("fresh.chr", ranger);
+  std::filesystem::remove(folder.Path("skaldrun.bak"));
+  ASSERT_EQ(LoadAsTheEditorDoes("fresh.chr", false, onDisk, errors), ExitDone);
+  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  ASSERT_EQ(LoadAsTheEditorDoes("fresh.chr", true, onDisk, errors), ExitDone);
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), backup);
+  EXPECT_EQ(onDisk.bytes, ranger.bytes);  // as on disk, without the default the load puts in memory
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritten) {
+  const CharacterImage fighter = Fighter();
+  struct Row {
+    std::vector<std::string> assignments;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {{"racialEnemy=Ogre"},
+       "racialEnemy: the list is disabled while the class is \"Fighter\", which is not a ranger class"},
+      {{"specialist=Invoker"}, "specialist: the list is disabled while the class is \"Fighter\", which is not a mage class"},
+      {{"racialEnemy=Ogre", "charClass=Ranger"},
+       "racialEnemy: the list is disabled while the class is \"Fighter\", which is not a ranger class"},
+      {{"charClass=Mage", "racialEnemy=Spider"},
+       "racialEnemy: the list is disabled while the class is \"Mage\", which is not a ranger class"},
+      {{"charClass=Ranger", "specialist=Invoker"},
+       "specialist: the list is disabled while the class is \"Ranger\", which is not a mage class"},
+      {{"strength=5", "saveSpell=3", "charClass=Thief", "specialist=---"},
+       "specialist: the list is disabled while the class is \"Thief\", which is not a mage class"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.refusal);
+    const std::string file = Put("hero.chr", fighter);
+    std::vector<std::string> errors;
+    EXPECT_EQ(RunSet({"hero.chr", "out.chr", true, Entries(row.assignments)}, errors), ExitRefused);
+    EXPECT_EQ(errors, std::vector<std::string>{row.refusal});
+    EXPECT_EQ(ReadBytes(file), fighter.bytes);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  }
+}
+
+TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
+  WriteBytes(folder.Path("wrong.chr"), std::vector<std::uint8_t>(900, 'x'));
+  WriteBytes(folder.Path("short.chr"), {'C', 'H', 'R', ' ', 'V'});
+  WriteBytes(folder.Path("empty.chr"), {});
+  std::filesystem::create_directory(folder.Path("sub"));
+  struct Row {
+    const char* file;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"missing.chr", "Error opening file missing.chr!"},
+      {"sub/../missing.chr", "Error opening file sub/../missing.chr!"},
+      {"wrong.chr", "Skaldrun requires character v1.0 files."},
+      {"short.chr", "Error reading file short.chr!"},
+      {"empty.chr", "empty.chr: the file is empty; the editor loads nothing from it"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::vector<std::string> errors;
+    EXPECT_EQ(RunSet({row.file, std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
+    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+    errors.clear();
+    CharacterImage onDisk;
+    EXPECT_EQ(LoadAsTheEditorDoes(row.file, true, onDisk, errors), ExitFileError);
+    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+  }
+  std::vector<std::string> errors;
+  EXPECT_EQ(RunSet({"sub/", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
+  EXPECT_EQ(errors, std::vector<std::string>{"sub/: names no file to load"});
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"empty.chr", "short.chr", "sub", "wrong.chr"}));
+}
+
+int temporariesMade = 0;
+
+// The load's backup is the first file the editor makes; the save the second.
+bool FailTheSecondTemporary(FileStep step) { return step == FileStep::CreateTemporary && ++temporariesMade == 2; }
+bool FailEveryWrite(FileStep step) { return step == FileStep::Write; }
+
+TEST_F(EditorSessionTest, AFailedWriteGivesTheEditorsMessage) {
+  const CharacterImage fighter = Fighter();
+  const std::string file = Put("hero.chr", fighter);
+  std::vector<std::string> errors;
+  temporariesMade = 0;
+  SetFileFaultHook(FailTheSecondTemporary);
+  EXPECT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
+  EXPECT_EQ(errors, std::vector<std::string>{"Error opening file, hero.chr"});
+  EXPECT_EQ(ReadBytes(file), fighter.bytes);
+
+  // With every write failing the editor's own backup fails first: asked for, it stops the run.
+  errors.clear();
+  SetFileFaultHook(FailEveryWrite);
+  EXPECT_EQ(RunSet({"hero.chr", std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
+  EXPECT_EQ(errors, std::vector<std::string>{"Error writing file, skaldrun.bak"});
+  EXPECT_EQ(ReadBytes(file), fighter.bytes);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+}  // namespace
