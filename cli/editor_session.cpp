@@ -30,11 +30,7 @@ Instance cliInstance;
 // so that one process can run the editor any number of times.
 void ResetProgram() {
   headless::Install();
-  ReleaseAll();
-  ReleaseEditorState();
-  Shell() = ShellState{};
-  About() = AboutState{};
-  UnregisterClassA(ProgramName, &cliInstance);
+  ResetProgramState(&cliInstance);
 }
 
 struct PrivateFolder {

@@ -51,6 +51,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
 // Gives back everything the editor still holds; registered to run at exit.
 void ReleaseAll();
 
+// Puts the program's own records back as at start (ReleaseAll, the editing state, the shell and
+// About box state, the window class), so that one process can run WinMain again: the command-line
+// tool and the tests do. The host's windows and queue are the host's to reset first.
+void ResetProgramState(HINSTANCE instance);
+
 struct WindowPlacement {
   int x, y;
 };

@@ -103,3 +103,11 @@ void ReleaseAll() {
   ReleaseEditorState();
   shell.captionText.reset();
 }
+
+void ResetProgramState(HINSTANCE instance) {
+  ReleaseAll();
+  ReleaseEditorState();
+  Shell() = ShellState{};
+  About() = AboutState{};
+  UnregisterClassA(ProgramName, instance);
+}

@@ -27,11 +27,7 @@ Instance personsInstance;
 
 void ResetProgram() {
   headless::Install();
-  ReleaseAll();
-  ReleaseEditorState();
-  Shell() = ShellState{};
-  About() = AboutState{};
-  UnregisterClassA(ProgramName, &personsInstance);
+  ResetProgramState(&personsInstance);
 }
 
 // One thing a person does on a page, by control ID.

@@ -153,11 +153,7 @@ std::string Describe(const std::vector<Action>& actions) {
 
 void ResetProgram() {
   headless::Install();
-  ReleaseAll();
-  ReleaseEditorState();
-  Shell() = ShellState{};
-  About() = AboutState{};
-  UnregisterClassA(ProgramName, &programInstance);
+  ResetProgramState(&programInstance);
 }
 
 int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& actions,

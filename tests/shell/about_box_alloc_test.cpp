@@ -65,11 +65,7 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
   delete escaped;
 
   headless::Install();
-  ReleaseAll();
-  ReleaseEditorState();
-  Shell() = ShellState{};
-  About() = AboutState{};
-  UnregisterClassA(ProgramName, &programInstance);
+  ResetProgramState(&programInstance);
 }
 
 }  // namespace

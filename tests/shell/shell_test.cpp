@@ -35,13 +35,7 @@ class ShellTest : public ::testing::Test {
     ResetProgram();
   }
 
-  static void ResetProgram() {
-    ReleaseAll();
-    ReleaseEditorState();
-    Shell() = ShellState{};
-    About() = AboutState{};
-    UnregisterClassA(ProgramName, &programInstance);
-  }
+  static void ResetProgram() { ResetProgramState(&programInstance); }
 
   // Runs the program with the command line; the queued actions run as its input.
   static int Run(const std::string& commandLine) {
