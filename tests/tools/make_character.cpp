@@ -3,6 +3,7 @@
 // item table with a few slotted records.
 //   make_character OUT [field=value ...]
 #include "document/character_image.h"
+#include "tests/support/sample_character.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,33 +19,6 @@ const Field* FindField(const std::string& name) {
   return nullptr;
 }
 
-// A level-7 Human thief with a 20-byte item table of three records at the end of the body.
-CharacterImage Ordinary() {
-  CharacterImage image;
-  image.bytes.assign(1200, 0);
-  std::memcpy(image.bytes.data(), CharacterSignature, 8);
-  const struct {
-    const Field* field;
-    std::int64_t value;
-  } values[] = {
-      {&fields::bodyLength, 1000},     {&fields::itemCount, 3},        {&fields::maxHitPoints, 38},
-      {&fields::currentHitPoints, 38}, {&fields::playerModel, 0x6300}, {&fields::thac0, 17},
-      {&fields::numAttacks, 1},        {&fields::saveDeath, 12},       {&fields::saveWands, 13},
-      {&fields::savePolymorph, 11},    {&fields::saveBreath, 15},      {&fields::saveSpell, 14},
-      {&fields::lore, 22},             {&fields::openLocksBase, 45},   {&fields::stealthBase, 40},
-      {&fields::findTrapsBase, 35},    {&fields::pickPocketsBase, 50}, {&fields::profShortSword, 2},
-      {&fields::profBow, 1},           {&fields::level1, 7},           {&fields::strength, 12},
-      {&fields::intelligence, 14},     {&fields::wisdom, 10},          {&fields::dexterity, 17},
-      {&fields::constitution, 13},     {&fields::charisma, 11},        {&fields::racialEnemy, 0},
-      {&fields::specialist, 0x4000},   {&fields::race, 1},             {&fields::charClass, 4},
-      {&fields::gender, 2},            {&fields::alignment, 0x32},
-  };
-  for (const auto& v : values) StoreField(image, *v.field, v.value);
-  const ItemTableGeometry table = ItemTable(image);
-  for (std::uint32_t k = 0; k < ItemSlotCount; ++k) WriteU16(image, ItemSlotOffset(table, k), k < 3 ? k : 0xFFFF);
-  return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +26,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_character OUT [field=value ...]\n");
     return 2;
   }
-  CharacterImage image = Ordinary();
+  // The item table of three records ends 100 bytes before the end of the file.
+  CharacterImage image = SampleCharacter(1100, 3);
   for (int i = 2; i < argc; ++i) {
     const std::string setting = argv[i];
     const std::size_t eq = setting.find('=');
