@@ -90,6 +90,10 @@ int PrintFigures(const char* title, const std::vector<Figure>& figures, const Me
       const double floor = MedianOf(medians, figure.floor);
       if (floor <= 0) continue;
       const double ratio = time / floor;
+      if (figure.goal <= 0) {  // a reference ratio, with no goal of its own
+        std::printf("| %-52s | %12.2f | %12.2f | %7.2f | %6s | %-4s |\n", figure.what, time, floor, ratio, "", "");
+        continue;
+      }
       const bool met = ratio <= figure.goal;
       missed += met ? 0 : 1;
       std::printf("| %-52s | %12.2f | %12.2f | %7.2f | %5.2fx | %-4s |\n", figure.what, time, floor, ratio, figure.goal,

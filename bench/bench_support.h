@@ -28,7 +28,8 @@ bool PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 int RunProgram(const std::string& commandLine);
 
 // One line of the table: an operation measured against a floor measured in the same run
-// (ratio goal) or against a fixed time (goal in microseconds); a goal of 0 is measured only.
+// (ratio goal) or against a fixed time (goal in microseconds); a goal of 0 is measured only, or
+// with a floor shows the ratio for reference.
 struct Figure {
   const char* what;    // shown text
   const char* name;    // the benchmark's name

@@ -32,23 +32,48 @@ void SelectTab(int tab) {
   if (Shell().currentTab != tab) PersonSelectsTab(Shell().tabControl, tab);
 }
 
+// ---- the floors' own steps -----------------------------------------------------------------
+
+// Open, size, read whole into a fresh buffer, close: what any program must do to have the bytes.
+std::vector<std::uint8_t> PlainRead(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  ::fstat(fd, &info);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+  ::close(fd);
+  return bytes;
+}
+
+// A temporary beside the target, written, flushed to disk and renamed over the target; with
+// flushFolder the folder is flushed after the rename as well, which makes the rename itself
+// survive a crash.
+void WriteFlushRename(const std::vector<std::uint8_t>& bytes, const char* temporary, const char* target,
+                      bool flushFolder) {
+  const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(temporary, target);
+  if (!flushFolder) return;
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
+}
+
 // ---- load and its floor --------------------------------------------------------------------
 
 void Load(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LoadCharacter(Shell().mainWindow, CharacterPath));
 }
 
-// Open, size, read whole into a fresh buffer, close: what any program must do to have the bytes.
 void LoadFloor(benchmark::State& state) {
-  for (auto _ : state) {
-    const int fd = ::open(CharacterPath, O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    ::fstat(fd, &info);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
-    ::close(fd);
-    benchmark::DoNotOptimize(bytes.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(CharacterPath).data());
+}
+
+// For reference: the plain read, then the bytes written as every load's backup must be.
+void LoadFloorWithDurableBackup(benchmark::State& state) {
+  for (auto _ : state) WriteFlushRename(PlainRead(CharacterPath), "floor.bak.tmp", "floor.bak", true);
 }
 
 // ---- save and its floor --------------------------------------------------------------------
@@ -57,16 +82,15 @@ void Save(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WriteCharacterFile(Shell().mainWindow, std::string_view(CharacterPath)));
 }
 
-// A temporary beside the target, written, flushed to disk and renamed over the target.
 void SaveFloor(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = Editor().image->bytes;
-  for (auto _ : state) {
-    const int fd = ::open("floor.chr.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename("floor.chr.tmp", FloorPath);
-  }
+  for (auto _ : state) WriteFlushRename(bytes, "floor.chr.tmp", FloorPath, false);
+}
+
+// For reference: the floor with the folder flushed too, as the editor's save does.
+void SaveFloorDurable(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = Editor().image->bytes;
+  for (auto _ : state) WriteFlushRename(bytes, "floor.chr.tmp", FloorPath, true);
 }
 
 // ---- pages ---------------------------------------------------------------------------------
@@ -121,6 +145,8 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("LoadFloor", LoadFloor)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Save", Save)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("SaveFloor", SaveFloor)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("LoadFloorWithDurableBackup", LoadFloorWithDurableBackup)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("SaveFloorDurable", SaveFloorDurable)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("CreatePage", CreatePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TabChange", TabChange)
       ->Args({0, 1})->Args({1, 2})->Args({2, 0})->Args({1, 0})
@@ -133,6 +159,8 @@ void RegisterAll() {
 const std::vector<Figure> Figures = {
     {"load (read, check, adopt, backup) vs plain read",     "Load",                   "LoadFloor", 1.5},
     {"save (adjust, write, flush, rename) vs plain",        "Save",                   "SaveFloor", 1.5},
+    {"  for reference: load vs read + durable backup write", "Load",                   "LoadFloorWithDurableBackup", 0},
+    {"  for reference: save vs the floor + folder flush",    "Save",                   "SaveFloorDurable", 0},
     {"tab change Standard -> Special (97-entry list)",      "TabChange/0/1",          nullptr,     1000},
     {"tab change Special -> Advanced",                      "TabChange/1/2",          nullptr,     1000},
     {"tab change Advanced -> Standard",                     "TabChange/2/0",          nullptr,     1000},

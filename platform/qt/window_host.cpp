@@ -29,10 +29,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QValidator>
 
 #include <algorithm>
 #include <charconv>
@@ -597,11 +597,26 @@ QWidget* MakeLabel(HWND, QWidget* parent, Mirror& mirror) {
   return label;
 }
 
+// A number-only edit takes digits; the one signed edit a minus sign before them as well. Checked
+// by hand: a regular expression per edit was compiled afresh for every edit of every page shown.
+class NumberValidator final : public QValidator {
+ public:
+  NumberValidator(bool takesSign, QObject* parent) : QValidator(parent), takesSign_(takesSign) {}
+
+  State validate(QString& text, int&) const override {
+    qsizetype at = takesSign_ && text.startsWith(u'-') ? 1 : 0;
+    for (; at < text.size(); ++at)
+      if (text[at] < u'0' || text[at] > u'9') return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  bool takesSign_;
+};
+
 QWidget* MakeEdit(HWND window, QWidget* parent, Mirror& mirror) {
   auto* edit = new QLineEdit(parent);
-  // A number-only edit takes digits; the one signed edit a minus sign before them as well.
-  const QString accepted = (window->style & ES_NUMBER) != 0 ? QStringLiteral("[0-9]*") : QStringLiteral("-?[0-9]*");
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(accepted), edit));
+  edit->setValidator(new NumberValidator((window->style & ES_NUMBER) == 0, edit));
   QObject::connect(edit, &QLineEdit::textEdited, [window](const QString& text) { PersonTyped(window, text); });
   mirror.edit = edit;
   return edit;
