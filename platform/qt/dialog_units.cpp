@@ -29,9 +29,21 @@ QFont DialogFont() {
 }
 
 DialogBaseUnits BaseUnits() {
-  const QFontMetrics metrics(DialogFont());
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {RoundedQuotient(letters, 52), metrics.height()};
+  // Every position and size of every control goes through here; shaping the 52 letters each time
+  // was more than a quarter of a page's creation. Measured again only when the font changes.
+  struct Measured {
+    QFont applicationFont;
+    DialogBaseUnits units;
+  };
+  static Measured* last = nullptr;  // never destroyed: a font must not outlive the application's end
+  const QFont applicationFont = QApplication::font();
+  if (last == nullptr || !(last->applicationFont == applicationFont)) {
+    const QFontMetrics metrics(DialogFont());
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    delete last;
+    last = new Measured{applicationFont, {RoundedQuotient(letters, 52), metrics.height()}};
+  }
+  return last->units;
 }
 
 int DialogXToPixels(int x) { return RoundedQuotient(x * BaseUnits().averageWidth, 4); }

@@ -32,4 +32,20 @@ TEST(DialogUnitsTest, PixelsAreTheNearestToTheExactScale) {
   EXPECT_EQ(qt::DialogYToPixels(8), units.height);
 }
 
+// The units are kept between calls; a change of the application's font must still reach them.
+TEST(DialogUnitsTest, BaseUnitsFollowAChangeOfTheApplicationsFont) {
+  const QFont original = QApplication::font();
+  const qt::DialogBaseUnits before = qt::BaseUnits();
+  QFont spaced = original;
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+  QApplication::setFont(spaced);
+  const QFontMetrics metrics(qt::DialogFont());
+  const double letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const qt::DialogBaseUnits after = qt::BaseUnits();
+  QApplication::setFont(original);
+  EXPECT_LE(std::abs(after.averageWidth - letters / 52), 0.5);
+  EXPECT_GE(after.averageWidth, before.averageWidth + 2);
+  EXPECT_EQ(qt::BaseUnits().averageWidth, before.averageWidth);
+}
+
 }  // namespace
