@@ -35,7 +35,7 @@ DialogBaseUnits BaseUnits() {
     QFont applicationFont;
     DialogBaseUnits units;
   };
-  static Measured* last = nullptr;  // never destroyed: a font must not outlive the application's end
+  static Measured* last = nullptr;  // never destroyed: at exit its font would be released after Qt
   const QFont applicationFont = QApplication::font();
   if (last == nullptr || !(last->applicationFont == applicationFont)) {
     const QFontMetrics metrics(DialogFont());
