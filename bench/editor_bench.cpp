@@ -26,8 +26,6 @@ namespace {
 constexpr const char* CharacterPath = "hero.chr";
 constexpr const char* FloorPath = "floor.chr";
 
-std::vector<std::uint8_t> characterBytes;
-
 void SelectTab(int tab) {
   if (Shell().currentTab != tab) PersonSelectsTab(Shell().tabControl, tab);
 }
@@ -178,8 +176,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   const std::string folder = EnterScratchFolder();
-  characterBytes = BenchCharacter().bytes;
-  if (!PutFile(CharacterPath, characterBytes)) return 1;
+  if (!PutFile(CharacterPath, BenchCharacter().bytes)) return 1;
 
   RegisterAll();
   MedianReporter medians;
