@@ -5,6 +5,7 @@
 #include "document/save.h"
 #include "pages/pages.h"
 #include "platform/dialogs.h"
+#include "platform/drop_files.h"
 #include "platform/message_loop.h"
 #include "platform/tab_control.h"
 #include "shell/shell_state.h"
@@ -49,6 +50,8 @@ LRESULT Create(HWND window) {
     SendMessageA(shell.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
   }
 
+  DragAcceptFiles(window, TRUE);
+
   if (IsFileOpen() && doc.fullPath && LoadCharacter(window, *doc.fullPath) == 0) {
     // A launcher or a script can tell that the file it named was not opened.
     shell.exitCode = 1;
@@ -78,6 +81,17 @@ void ChangeTab(HWND window, HWND from) {
   }
   shell.currentTab = static_cast<int>(SendMessageA(from, TCM_GETCURSEL, 0, 0));
   SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(shell.currentTab), 0);
+}
+
+// A file dropped on the window opens as the one chosen in the Open dialog would, with the same
+// messages; a drop of several files opens none, since which one was meant is not known.
+void OpenDroppedFile(HWND window, HDROP drop) {
+  std::string path;
+  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr) == 1 && DragQueryFileA(drop, 0, &path) > 0) {
+    OpenCharacterFile(window, path, FileNameOffset(path));
+    SendMessageA(window, UM_REFRESH, 0, 0);
+  }
+  DragFinish(drop);
 }
 
 void CommitCurrentPage() {
@@ -136,6 +150,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_COMMAND:
       Command(window, LOWORD(wParam));
+      return 0;
+    case WM_DROPFILES:
+      OpenDroppedFile(window, reinterpret_cast<HDROP>(wParam));
       return 0;
     case UM_CREATEPAGE:
       CreatePage(window, wParam);

@@ -2,6 +2,7 @@
 // the tab changes and the About box, driven by a script of a person's actions.
 #include "document/editor_state.h"
 #include "pages/pages.h"
+#include "platform/drop_files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/message_loop.h"
 #include "platform/person.h"
@@ -209,6 +210,49 @@ TEST_F(ShellTest, OpenOfAWrongFileKeepsTheCharacterAndTheWindow) {
   EXPECT_EQ(Run(path), 0);
   EXPECT_TRUE(ranAfter);
   EXPECT_EQ(ReadBytes(path), image.bytes);
+}
+
+TEST_F(ShellTest, ADroppedFileOpensAsTheOpenDialogWouldOpenIt) {
+  const std::string first = PutCharacter("first.chr", MakeCharacter({{&fields::strength, 5}}));
+  const CharacterImage secondImage = MakeCharacter({{&fields::strength, 9}});
+  const std::string second = PutCharacter("second.chr", secondImage);
+  const std::string wrong = folder.Path("notes.txt");
+  WriteBytes(wrong, std::vector<std::uint8_t>(20, 'x'));
+  Then([&] {
+    // Several files at once: which one was meant is not known, so none opens.
+    EXPECT_TRUE(PersonDropsFiles(Main(), {second, first}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [first.chr]");
+    EXPECT_TRUE(headless::BoxesShown().empty());
+
+    EXPECT_TRUE(PersonDropsFiles(Main(), {second}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
+    EXPECT_EQ(Editor().fullPath, second);
+    EXPECT_EQ(Editor().directory, folder.Path(""));
+    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), secondImage.bytes);
+    EXPECT_TRUE(headless::FileDialogsShown().empty());
+
+    // Anything but a character gets the load's message and keeps the character.
+    EXPECT_TRUE(PersonDropsFiles(Main(), {wrong}));
+    EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
+    EXPECT_FALSE(PersonDropsFiles(Main(), {}));
+  });
+  EXPECT_EQ(Run(first), 0);
+}
+
+TEST_F(ShellTest, ADroppedFileOpensWhenNoFileIsOpen) {
+  const std::string hero = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 14}}));
+  Then([&] {
+    EXPECT_FALSE(Enabled(CommandSave));
+    EXPECT_TRUE(PersonDropsFiles(Main(), {hero}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    EXPECT_TRUE(Enabled(CommandSave));
+    EXPECT_TRUE(IsWindowEnabled(PageControl(1000)));
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "14");
+  });
+  EXPECT_EQ(Run(""), 0);
 }
 
 TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
