@@ -2,7 +2,7 @@
 # The real editor under a real X server: started with a ranger whose racial enemy is 0, its window
 # is titled after the file, the backup in its folder holds the default enemy (104 at offset 677),
 # and Escape sent to the main window ends it with exit code 0 and the file untouched. Then the same
-# character under names Qt would take for its own options opens as any other file.
+# character under names Qt or the editor would take for options opens as any other file.
 #   ranger_under_xvfb.sh SKALDRUN MAKE_CHARACTER
 set -uo pipefail
 skaldrun=$1
@@ -61,7 +61,7 @@ enemy=$(od -An -tu1 -j677 -N1 skaldrun.bak | tr -d ' ')
 end_with_escape
 cmp -s ranger.chr original.chr || fail "the character file changed"
 
-for name in -reverse -platform; do
+for name in -reverse -platform --help; do
   cp original.chr ./"$name"
   "$skaldrun" "$name" &
   editor=$!
