@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int AboutTemplate = 108;
 constexpr int EscapeCharacter = 27;
 
 void Resynchronise(HWND window) {
@@ -21,8 +20,8 @@ void Resynchronise(HWND window) {
   const bool open = IsFileOpen();
   if (open) UpdateTitle(window, ShownFileName());
   const UINT state = open ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(shell.mainMenu, CommandSave, MF_BYCOMMAND | state);
-  EnableMenuItem(shell.mainMenu, CommandSaveAs, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVE, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVEAS, MF_BYCOMMAND | state);
   if (shell.currentPage == nullptr) return;
   SendMessageA(shell.currentPage, UM_REFRESH, open ? 1 : 0, 0);
   ShowWindow(shell.currentPage, SW_SHOW);
@@ -78,29 +77,29 @@ void CommitCurrentPage() {
 void Command(HWND window, int command) {
   ShellState& shell = Shell();
   switch (command) {
-    case CommandOpen:
+    case IDM_OPEN:
       if (RunFileDialog(window, "Open", 0) == 0)
         DestroyWindow(window);
       else
         SendMessageA(window, UM_REFRESH, 0, 0);
       break;
-    case CommandSave:
+    case IDM_SAVE:
       CommitCurrentPage();
       SaveCurrentFile(window);
       break;
-    case CommandSaveAs:
+    case IDM_SAVEAS:
       CommitCurrentPage();
       RunFileDialog(window, "Save As", 1);
       if (IsFileOpen()) UpdateTitle(window, ShownFileName());
       break;
-    case CommandRestore:
+    case IDM_RESTORE:
       if (RestoreBackup(window) == 1) SendMessageA(window, UM_REFRESH, 0, 0);
       break;
-    case CommandExit:
+    case IDM_EXIT:
       PostQuitMessage(0);
       break;
-    case CommandAbout:
-      CreateDialogParamA(shell.instance, AboutTemplate, shell.tabControl, AboutBoxProc, 0);
+    case IDM_ABOUT:
+      CreateDialogParamA(shell.instance, IDD_ABOUT, shell.tabControl, AboutBoxProc, 0);
       break;
     default:
       break;

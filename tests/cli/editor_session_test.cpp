@@ -62,7 +62,7 @@ bool PlayAsAPerson(const std::string& path, const std::vector<PersonAction>& act
     });
   headless::QueueInput([&taken] {
     headless::AnswerNextQuestion(IDYES);
-    taken &= PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+    taken &= PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
   });
   WinMain(&personsInstance, nullptr, path.c_str(), SW_SHOWDEFAULT);
   bool asked = false;

@@ -42,7 +42,7 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
   HWND box = nullptr;
   std::uint64_t drawn = 0;
   headless::QueueInput([&] {
-    EXPECT_TRUE(PersonChoosesMenuCommand(Shell().mainWindow, CommandAbout));
+    EXPECT_TRUE(PersonChoosesMenuCommand(Shell().mainWindow, IDM_ABOUT));
     box = AboutBox();
     countingAllocations = true;
   });

@@ -93,9 +93,9 @@ TEST_F(ShellTest, StartsWithoutAFile) {
   Then([&] {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun");
     EXPECT_TRUE(IsWindowVisible(Main()));
-    EXPECT_FALSE(Enabled(CommandSave));
-    EXPECT_FALSE(Enabled(CommandSaveAs));
-    EXPECT_TRUE(Enabled(CommandOpen));
+    EXPECT_FALSE(Enabled(IDM_SAVE));
+    EXPECT_FALSE(Enabled(IDM_SAVEAS));
+    EXPECT_TRUE(Enabled(IDM_OPEN));
     EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETITEMCOUNT, 0, 0), 3);
     ASSERT_NE(Page(), nullptr);
@@ -113,8 +113,8 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
   const std::string path = PutCharacter("hero.chr", image);
   Then([&] {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
-    EXPECT_TRUE(Enabled(CommandSave));
-    EXPECT_TRUE(Enabled(CommandSaveAs));
+    EXPECT_TRUE(Enabled(IDM_SAVE));
+    EXPECT_TRUE(Enabled(IDM_SAVEAS));
     EXPECT_TRUE(IsWindowEnabled(PageControl(1000)));
     EXPECT_EQ(GetWindowTextA(PageControl(1000)), "25");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 25);
@@ -163,7 +163,7 @@ TEST_F(ShellTest, CancelledOpenShowsTheStoredValuesAgain) {
   Then([&] {
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "17"));
     headless::AnswerNextFileDialog("");
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
     EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 12);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
@@ -180,7 +180,7 @@ TEST_F(ShellTest, OpenOfAWrongFileEndsTheProgram) {
   Then([&] {
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
     headless::AnswerNextFileDialog(wrong);
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
   });
   Then([&] { ranAfter = true; });
   EXPECT_EQ(Run(path), 0);
@@ -194,7 +194,7 @@ TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
   const std::string second = PutCharacter("second.chr", MakeCharacter({{&fields::strength, 9}}));
   Then([&] {
     headless::AnswerNextFileDialog(second);
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
     EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
     EXPECT_EQ(headless::FileDialogsShown().back().initialDir, folder.Path(""));
@@ -224,7 +224,7 @@ TEST_F(ShellTest, SaveCommitsFirstThenAsksThenWrites) {
   Then([&] {
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "21"));
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file hero.chr, Proceed?");
   });
   EXPECT_EQ(Run(path), 0);
@@ -236,17 +236,17 @@ TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
   const std::string copy = folder.Path("copy.chr");
   Then([&] {
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
-    Choose(CommandRestore);
+    Choose(IDM_RESTORE);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [skaldrun.bak]");
     EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().caption, "No file target!");
     headless::AnswerNextFileDialog(copy);
-    Choose(CommandSaveAs);
+    Choose(IDM_SAVEAS);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [copy.chr]");
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "8"));
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(copy)[668], 8);
@@ -257,13 +257,13 @@ TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
     ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
-    Choose(CommandRestore);
+    Choose(IDM_RESTORE);
     EXPECT_EQ(headless::BoxesShown().back().text, "Error opening file skaldrun.bak!");
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     EXPECT_FALSE(Editor().image.has_value());
-    EXPECT_TRUE(Enabled(CommandSave));
+    EXPECT_TRUE(Enabled(IDM_SAVE));
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);  // nothing to write without an image
+    Choose(IDM_SAVE);  // nothing to write without an image
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path)[668], 12);
@@ -276,7 +276,7 @@ TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
     std::function<void()> end;
   };
   const Row rows[] = {
-      {"Exit", [] { PersonChoosesMenuCommand(Shell().mainWindow, CommandExit); }},
+      {"Exit", [] { PersonChoosesMenuCommand(Shell().mainWindow, IDM_EXIT); }},
       {"close box", [] { SendMessageA(Shell().mainWindow, WM_CLOSE, 0, 0); }},
       {"Escape", [] { SendMessageA(Shell().mainWindow, WM_CHAR, 27, 0); }},
   };
@@ -327,8 +327,8 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
   std::vector<int> drawn;
   std::uint64_t lastCount = 0;
   Then([&] {
-    Choose(CommandAbout);
-    EXPECT_FALSE(Enabled(CommandAbout));
+    Choose(IDM_ABOUT);
+    EXPECT_FALSE(Enabled(IDM_ABOUT));
     ASSERT_EQ(RunningTimers().size(), 1u);
     box = RunningTimers()[0].window;
     EXPECT_EQ(RunningTimers()[0].intervalMs, 10u);
@@ -346,8 +346,8 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
     EXPECT_TRUE(PersonClicksButton(GetDlgItem(box, IDOK)));
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(RunningTimers().empty());
-    EXPECT_TRUE(Enabled(CommandAbout));
-    Choose(CommandAbout);
+    EXPECT_TRUE(Enabled(IDM_ABOUT));
+    Choose(IDM_ABOUT);
     EXPECT_EQ(About().frameIndex, 0);
     EXPECT_EQ(About().pauseTicks, 0);
   });
@@ -367,15 +367,15 @@ TEST_F(ShellTest, TheMainWindowStaysUsableWhileTheAboutBoxIsOpen) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   HWND box = nullptr;
   Then([&] {
-    Choose(CommandAbout);
+    Choose(IDM_ABOUT);
     box = RunningTimers().at(0).window;
-    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandAbout));  // grayed: no second box
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), IDM_ABOUT));  // grayed: no second box
     EXPECT_EQ(RunningTimers().size(), 1u);
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "19"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 1));
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 19);
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
     EXPECT_TRUE(IsWindow(box));
   });
   headless::QueueTimerTicks(3);
