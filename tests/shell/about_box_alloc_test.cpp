@@ -31,7 +31,7 @@ constexpr int Ticks = Cycles * TicksPerCycle;
 
 HWND AboutBox() {
   for (HWND child : Shell().tabControl->children)
-    if (child->templateId == 108) return child;
+    if (child->templateId == IDD_ABOUT) return child;
   return nullptr;
 }
 
@@ -49,7 +49,7 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
   headless::QueueTimerTicks(Ticks);
   headless::QueueInput([&] {
     countingAllocations = false;
-    if (box != nullptr) drawn = WindowDrawCount(GetDlgItem(box, 1045));
+    if (box != nullptr) drawn = WindowDrawCount(GetDlgItem(box, IDC_ABOUT_LOGO));
   });
   EXPECT_EQ(WinMain(&programInstance, nullptr, "", SW_SHOWDEFAULT), 0);
 

@@ -115,10 +115,10 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     EXPECT_TRUE(Enabled(IDM_SAVE));
     EXPECT_TRUE(Enabled(IDM_SAVEAS));
-    EXPECT_TRUE(IsWindowEnabled(PageControl(1000)));
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "25");
+    EXPECT_TRUE(IsWindowEnabled(PageControl(IDC_STANDARD_STRENGTH)));
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "25");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 25);
-    EXPECT_EQ(SendMessageA(PageControl(1015), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
+    EXPECT_EQ(SendMessageA(PageControl(IDC_STANDARD_RACIAL_ENEMY), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save
@@ -161,10 +161,10 @@ TEST_F(ShellTest, AFolderOnTheCommandLineLoadsNothing) {
 TEST_F(ShellTest, CancelledOpenShowsTheStoredValuesAgain) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "17"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "17"));
     headless::AnswerNextFileDialog("");
     Choose(IDM_OPEN);
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "12");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 12);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
   });
@@ -178,7 +178,7 @@ TEST_F(ShellTest, OpenOfAWrongFileEndsTheProgram) {
   WriteBytes(wrong, std::vector<std::uint8_t>(900, 'x'));
   bool ranAfter = false;
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "3"));
     headless::AnswerNextFileDialog(wrong);
     Choose(IDM_OPEN);
   });
@@ -196,7 +196,7 @@ TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
     headless::AnswerNextFileDialog(second);
     Choose(IDM_OPEN);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "9");
     EXPECT_EQ(headless::FileDialogsShown().back().initialDir, folder.Path(""));
   });
   EXPECT_EQ(Run(first), 0);
@@ -205,15 +205,15 @@ TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
 TEST_F(ShellTest, TabChangesCommitAndComeBack) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}, {&fields::lore, 4}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "16"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "16"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 2));
     EXPECT_EQ(Shell().currentTab, 2);
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 16);
-    EXPECT_NE(PageControl(1050), nullptr);
-    EXPECT_TRUE(PersonTypesText(PageControl(1050), "99"));
+    EXPECT_NE(PageControl(IDC_ADVANCED_LORE), nullptr);
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_ADVANCED_LORE), "99"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 0));
     EXPECT_EQ(Shell().currentTab, 0);
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "16");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "16");
     EXPECT_EQ(FieldValue(*Editor().image, fields::lore), 99);
   });
   EXPECT_EQ(Run(path), 0);
@@ -222,7 +222,7 @@ TEST_F(ShellTest, TabChangesCommitAndComeBack) {
 TEST_F(ShellTest, SaveCommitsFirstThenAsksThenWrites) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "21"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "21"));
     headless::AnswerNextQuestion(IDYES);
     Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file hero.chr, Proceed?");
@@ -235,16 +235,16 @@ TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   const std::string copy = folder.Path("copy.chr");
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "3"));
     Choose(IDM_RESTORE);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [skaldrun.bak]");
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "12");
     Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().caption, "No file target!");
     headless::AnswerNextFileDialog(copy);
     Choose(IDM_SAVEAS);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [copy.chr]");
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "8"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "8"));
     headless::AnswerNextQuestion(IDYES);
     Choose(IDM_SAVE);
   });
@@ -286,7 +286,7 @@ TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
     ResetProgram();
     const std::string path = PutCharacter("hero.chr", image);
     bool ranAfter = false;
-    Then([&] { EXPECT_TRUE(PersonTypesText(PageControl(1000), "20")); });
+    Then([&] { EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "20")); });
     Then(row.end);
     Then([&] { ranAfter = true; });
     EXPECT_EQ(Run(path), 0);
@@ -337,7 +337,7 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
   for (int i = 0; i < 70; ++i) {
     headless::QueueTimerTicks(1);
     Then([&] {
-      const std::uint64_t count = WindowDrawCount(GetDlgItem(box, 1045));
+      const std::uint64_t count = WindowDrawCount(GetDlgItem(box, IDC_ABOUT_LOGO));
       drawn.push_back(count > lastCount ? About().frameIndex - About().frameStep : -1);
       lastCount = count;
     });
@@ -371,7 +371,7 @@ TEST_F(ShellTest, TheMainWindowStaysUsableWhileTheAboutBoxIsOpen) {
     box = RunningTimers().at(0).window;
     EXPECT_FALSE(PersonChoosesMenuCommand(Main(), IDM_ABOUT));  // grayed: no second box
     EXPECT_EQ(RunningTimers().size(), 1u);
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "19"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "19"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 1));
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 19);
     headless::AnswerNextQuestion(IDYES);
