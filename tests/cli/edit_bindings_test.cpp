@@ -51,6 +51,26 @@ TEST(EditBindings, NameTheControlsTheirPagesHave) {
   EXPECT_STREQ(FindItem(0, MaleButton)->text, "Male");
 }
 
+// The bindings, the pages and the messages read one table of controls and one tab text per page.
+TEST(EditBindings, ComeFromTheTablesThePagesWalk) {
+  ASSERT_EQ(std::size(PageNames), TabCount);
+  std::size_t next = 0;
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    const PageDefinition& page = *TabPages[tab].page;
+    EXPECT_EQ(page.controls.data(), PageControlTables[tab].data()) << tab;
+    EXPECT_EQ(page.controls.size(), PageControlTables[tab].size()) << tab;
+    EXPECT_EQ(PageNames[tab], page.tabText) << tab;
+    for (const PageControl& control : page.controls) {
+      ASSERT_LT(next, std::size(EditBindings));
+      EXPECT_EQ(EditBindings[next].name, control.name);
+      EXPECT_EQ(EditBindings[next].tab, static_cast<int>(tab));
+      EXPECT_EQ(EditBindings[next].control, control.id);
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, std::size(EditBindings));
+}
+
 TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
   headless::Install();
   HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
