@@ -83,7 +83,7 @@ inline constexpr PageControl StandardControls[] = {
 static_assert(std::size(StandardControls) == 13);
 
 // The thief skills in the order of their base fields; the proficiency IDs do not follow the
-// fields' order (1038 among them is the hit point edit).
+// fields' order, and the hit point edit's ID lies among theirs.
 // id                             field                     cap                 choices             kind            store                     name
 inline constexpr PageControl SpecialControls[] = {
     {IDC_SPECIAL_OPEN_LOCKS,      &fields::openLocksBase,   EffectiveSkillCap,  {},                 EK::NumberEdit, SR::EffectiveSkill,        "OpenLocks"},

@@ -1,4 +1,4 @@
-// The dialog templates 101, 104, 108 and 111 as tables, and the lookup by resource ID.
+// The dialog templates IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT and IDD_ADVANCED as tables, and the lookup by resource ID.
 // Every item carries WS_CHILD | WS_VISIBLE, as a control of a resource script does; every
 // control a person can change starts WS_DISABLED and is enabled by its page once a file is open.
 #include "resources/dialog_templates.h"

@@ -1,4 +1,4 @@
-// Menu 103, the main window's class menu, as a constant table: its two menus and their items in
+// Menu IDR_MAIN_MENU, the main window's class menu, as a constant table: its two menus and their items in
 // order, with each item's text, command and state as the template gives them. The shell grays and
 // enables Save, Save As and About later by command; the window layer builds its menu from here.
 #pragma once
