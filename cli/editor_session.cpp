@@ -113,10 +113,10 @@ struct DependentList {
   const char* classKind;
 };
 constexpr DependentList DependentLists[] = {
-    {1015, IsRangerClass, "ranger"},
-    {1016, IsMageClass, "mage"},
+    {IDC_STANDARD_RACIAL_ENEMY, IsRangerClass, "ranger"},
+    {IDC_STANDARD_SPECIALIST, IsMageClass, "mage"},
 };
-constexpr int ClassList = 1012;
+constexpr int ClassList = IDC_STANDARD_CLASS;
 
 std::string WhyNotTaken(HWND page, const Entry& entry) {
   const std::string field = entry.binding->name;
@@ -190,10 +190,10 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
     play.boxesBeforeSave = headless::BoxesShown().size();
     if (request.output) {
       headless::AnswerNextFileDialog(*request.output);
-      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, CommandSaveAs);
+      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVEAS);
     } else {
       headless::AnswerNextQuestion(IDYES);
-      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
     }
     if (!play.saveChosen) Stop(play, ExitFileError, "the editor did not take the Save command");
   });

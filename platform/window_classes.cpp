@@ -8,6 +8,7 @@
 #include "platform/windows_internal.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,7 +169,7 @@ void SetDesktopHost(const DesktopHost* host) { Classes().desktopHost = host; }
 
 HICON LoadIconA(HINSTANCE, int iconId) {
   // Decoded on first use and kept: an icon handle is never given back.
-  static Icon icons[] = {MakeIcon(102), MakeIcon(110)};
+  static Icon icons[] = {MakeIcon(IDI_PROGRAM), MakeIcon(IDI_SPARE)};
   for (Icon& icon : icons)
     if (icon.id == iconId) return &icon;
   return nullptr;

@@ -68,7 +68,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetClientRect(HWND window, RECT* rect);
 HWND GetDesktopWindow();
 
-// Icon resources: 102 (the program's icon) and 110 (an icon nothing uses).
+// Icon resources IDI_PROGRAM and IDI_SPARE (resources/resource.h).
 HICON LoadIconA(HINSTANCE instance, int iconId);
 
 // An icon resource, decoded once and kept for the whole process; alpha 0 outside the picture.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int AboutTemplate = 108;
 constexpr int EscapeCharacter = 27;
 
 // Save and Save As only while there is something to write: a name kept after a failed Restore
@@ -22,8 +21,8 @@ constexpr int EscapeCharacter = 27;
 void UpdateWriteCommands() {
   ShellState& shell = Shell();
   const UINT state = IsFileOpen() && Editor().image ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(shell.mainMenu, CommandSave, MF_BYCOMMAND | state);
-  EnableMenuItem(shell.mainMenu, CommandSaveAs, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVE, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVEAS, MF_BYCOMMAND | state);
 }
 
 void Resynchronise(HWND window) {
@@ -101,30 +100,30 @@ void CommitCurrentPage() {
 void Command(HWND window, int command) {
   ShellState& shell = Shell();
   switch (command) {
-    case CommandOpen:
+    case IDM_OPEN:
       RunFileDialog(window, "Open", 0);
       SendMessageA(window, UM_REFRESH, 0, 0);
       break;
-    case CommandSave:
+    case IDM_SAVE:
       CommitCurrentPage();
       SaveCurrentFile(window);
       break;
-    case CommandSaveAs:
+    case IDM_SAVEAS:
       CommitCurrentPage();
       RunFileDialog(window, "Save As", 1);
       if (IsFileOpen()) UpdateTitle(window, ShownFileName());
       break;
-    case CommandRestore:
+    case IDM_RESTORE:
       if (RestoreBackup(window) == 1)
         SendMessageA(window, UM_REFRESH, 0, 0);
       else
         UpdateWriteCommands();
       break;
-    case CommandExit:
+    case IDM_EXIT:
       PostQuitMessage(0);
       break;
-    case CommandAbout:
-      CreateDialogParamA(shell.instance, AboutTemplate, shell.tabControl, AboutBoxProc, 0);
+    case IDM_ABOUT:
+      CreateDialogParamA(shell.instance, IDD_ABOUT, shell.tabControl, AboutBoxProc, 0);
       break;
     default:
       break;

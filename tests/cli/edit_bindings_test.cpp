@@ -51,6 +51,26 @@ TEST(EditBindings, NameTheControlsTheirPagesHave) {
   EXPECT_STREQ(FindItem(0, MaleButton)->text, "Male");
 }
 
+// The bindings, the pages and the messages read one table of controls and one tab text per page.
+TEST(EditBindings, ComeFromTheTablesThePagesWalk) {
+  ASSERT_EQ(std::size(PageNames), TabCount);
+  std::size_t next = 0;
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    const PageDefinition& page = *TabPages[tab].page;
+    EXPECT_EQ(page.controls.data(), PageControlTables[tab].data()) << tab;
+    EXPECT_EQ(page.controls.size(), PageControlTables[tab].size()) << tab;
+    EXPECT_EQ(PageNames[tab], page.tabText) << tab;
+    for (const PageControl& control : page.controls) {
+      ASSERT_LT(next, std::size(EditBindings));
+      EXPECT_EQ(EditBindings[next].name, control.name);
+      EXPECT_EQ(EditBindings[next].tab, static_cast<int>(tab));
+      EXPECT_EQ(EditBindings[next].control, control.id);
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, std::size(EditBindings));
+}
+
 TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
   headless::Install();
   HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
@@ -108,22 +128,22 @@ TEST(ParseAssignment, TakesWhatTheControlTakes) {
     int index;
   };
   const Row rows[] = {
-      {"strength=30", "strength", "30", 1000, 0},
-      {"strength=", "strength", "", 1000, 0},  // an emptied edit
-      {"maxHitPoints=0040000", "maxHitPoints", "0040000", 1038, 0},
-      {"thac0=-5", "thac0", "-5", 1049, 0},
-      {"thac0=abc", "thac0", "abc", 1049, 0},  // the THAC0 edit takes any text; it commits as 0
-      {"OpenLocks=120", "OpenLocks", "120", 1030, 0},
-      {"charClass=Cleric/Ranger", "charClass", "Cleric/Ranger", 1012, 17},
-      {"charClass=Figter/Mage/Cleric", "charClass", "Figter/Mage/Cleric", 1012, 16},
-      {"charClass=---", "charClass", "---", 1012, 18},
-      {"playerModel=Male/Half-Elf/Fighter", "playerModel", "Male/Half-Elf/Fighter", 1041, 14},
-      {"racialEnemy=Carrion Crawler", "racialEnemy", "Carrion Crawler", 1015, 0},
-      {"specialist=---", "specialist", "---", 1016, 8},
-      {"gender=Male", "gender", "Male", 1007, 0},
-      {"gender=Female", "gender", "Female", 1008, 0},
-      {"maxQuantities=1", "maxQuantities", "1", 1047, 1},
-      {"maxQuantities=0", "maxQuantities", "0", 1047, 0},
+      {"strength=30", "strength", "30", IDC_STANDARD_STRENGTH, 0},
+      {"strength=", "strength", "", IDC_STANDARD_STRENGTH, 0},  // an emptied edit
+      {"maxHitPoints=0040000", "maxHitPoints", "0040000", IDC_SPECIAL_HIT_POINTS, 0},
+      {"thac0=-5", "thac0", "-5", IDC_ADVANCED_THAC0, 0},
+      {"thac0=abc", "thac0", "abc", IDC_ADVANCED_THAC0, 0},  // the THAC0 edit takes any text; it commits as 0
+      {"OpenLocks=120", "OpenLocks", "120", IDC_SPECIAL_OPEN_LOCKS, 0},
+      {"charClass=Cleric/Ranger", "charClass", "Cleric/Ranger", IDC_STANDARD_CLASS, 17},
+      {"charClass=Figter/Mage/Cleric", "charClass", "Figter/Mage/Cleric", IDC_STANDARD_CLASS, 16},
+      {"charClass=---", "charClass", "---", IDC_STANDARD_CLASS, 18},
+      {"playerModel=Male/Half-Elf/Fighter", "playerModel", "Male/Half-Elf/Fighter", IDC_SPECIAL_PLAYER_MODEL, 14},
+      {"racialEnemy=Carrion Crawler", "racialEnemy", "Carrion Crawler", IDC_STANDARD_RACIAL_ENEMY, 0},
+      {"specialist=---", "specialist", "---", IDC_STANDARD_SPECIALIST, 8},
+      {"gender=Male", "gender", "Male", IDC_STANDARD_MALE, 0},
+      {"gender=Female", "gender", "Female", IDC_STANDARD_FEMALE, 0},
+      {"maxQuantities=1", "maxQuantities", "1", IDC_SPECIAL_MAX_QUANTITIES, 1},
+      {"maxQuantities=0", "maxQuantities", "0", IDC_SPECIAL_MAX_QUANTITIES, 0},
       {"lore=a=b", nullptr, nullptr, 0, 0},  // the value runs from the first '='
   };
   for (const Row& row : rows) {

@@ -62,7 +62,7 @@ bool PlayAsAPerson(const std::string& path, const std::vector<PersonAction>& act
     });
   headless::QueueInput([&taken] {
     headless::AnswerNextQuestion(IDYES);
-    taken &= PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+    taken &= PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
   });
   WinMain(&personsInstance, nullptr, path.c_str(), SW_SHOWDEFAULT);
   bool asked = false;
@@ -140,35 +140,38 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
                                                   {&fields::level1, 30}, {&fields::strength, 18}});
   const SetCase cases[] = {
       {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma="},
-       {Type(0, 1000, "30"), Type(0, 1001, "18"), Type(0, 1005, "")}},
+       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(0, IDC_STANDARD_CHARISMA, "")}},
       {"exceptional strength", fighter, {"strength=18", "strengthPercent=150"},
-       {Type(0, 1000, "18"), Type(0, 1006, "150")}},
+       {Type(0, IDC_STANDARD_STRENGTH, "18"), Type(0, IDC_STANDARD_STRENGTH_PERCENT, "150")}},
       {"a typed value commits with the next pick", fighter, {"strength=20", "charClass=Mage", "specialist=Invoker"},
-       {Type(0, 1000, "20"), Pick(0, 1012, 0), Pick(0, 1016, 5)}},
+       {Type(0, IDC_STANDARD_STRENGTH, "20"), Pick(0, IDC_STANDARD_CLASS, 0), Pick(0, IDC_STANDARD_SPECIALIST, 5)}},
       {"a new ranger picks its enemy", fighter, {"charClass=Ranger", "racialEnemy=Ogre"},
-       {Pick(0, 1012, 11), Pick(0, 1015, 7)}},
-      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"}, {Pick(0, 1012, 17)}},
-      {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, 1050, "5")}},
-      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, 1012, 1)}},
+       {Pick(0, IDC_STANDARD_CLASS, 11), Pick(0, IDC_STANDARD_RACIAL_ENEMY, 7)}},
+      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"},
+       {Pick(0, IDC_STANDARD_CLASS, 17)}},
+      {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, IDC_ADVANCED_LORE, "5")}},
+      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, IDC_STANDARD_CLASS, 1)}},
       {"--- in the class list keeps the class", fighter, {"charClass=---", "alignment=True Neutral"},
-       {Pick(0, 1012, 18), Pick(0, 1013, 4)}},
+       {Pick(0, IDC_STANDARD_CLASS, 18), Pick(0, IDC_STANDARD_ALIGNMENT, 4)}},
       {"gender is a click stored at the next commit", fighter, {"gender=Female", "race=Elf"},
-       {Click(0, 1008), Pick(0, 1011, 1)}},
+       {Click(0, IDC_STANDARD_FEMALE), Pick(0, IDC_STANDARD_RACE, 1)}},
       {"thief skills keep their effective values", fighter, {"dexterity=18", "race=Dwarf"},
-       {Type(0, 1001, "18"), Pick(0, 1011, 3)}},
+       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Pick(0, IDC_STANDARD_RACE, 3)}},
       // Entered in the order given, the Special page would store bases first and Dexterity would move them.
       {"pages in tab order whatever the order given", noSkills, {"saveSpell=3", "Stealth=30", "dexterity=18"},
-       {Type(0, 1001, "18"), Type(1, 1028, "30"), Type(2, 1032, "3")}},
+       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(1, IDC_SPECIAL_STEALTH, "30"), Type(2, IDC_ADVANCED_SAVE_SPELL, "3")}},
       {"the Special page's edits and a shared model code", fighter,
        {"Stealth=300", "profBow=9", "numAttacks=4", "maxHitPoints=32621", "playerModel=Male/Half-Elf/Fighter"},
-       {Type(1, 1028, "300"), Type(1, 1033, "9"), Type(1, 1040, "4"), Type(1, 1038, "32621"), Pick(1, 1041, 14)}},
-      {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, 1047)}},
+       {Type(1, IDC_SPECIAL_STEALTH, "300"), Type(1, IDC_SPECIAL_BOW, "9"), Type(1, IDC_SPECIAL_ATTACKS, "4"),
+        Type(1, IDC_SPECIAL_HIT_POINTS, "32621"), Pick(1, IDC_SPECIAL_PLAYER_MODEL, 14)}},
+      {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, IDC_SPECIAL_MAX_QUANTITIES)}},
       {"visiting the Special page caps what it shows", strong, {"maxQuantities=0"}, {Visit(1)}},
       {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=", "lore=07"},
-       {Type(2, 1049, "-5"), Type(2, 1052, "25"), Type(2, 1048, "300"), Type(2, 1054, ""), Type(2, 1050, "07")}},
-      {"THAC0 text that is no number", fighter, {"thac0=abc"}, {Type(2, 1049, "abc")}},
+       {Type(2, IDC_ADVANCED_THAC0, "-5"), Type(2, IDC_ADVANCED_LEVEL2, "25"), Type(2, IDC_ADVANCED_SAVE_DEATH, "300"),
+        Type(2, IDC_ADVANCED_LEVEL3, ""), Type(2, IDC_ADVANCED_LORE, "07")}},
+      {"THAC0 text that is no number", fighter, {"thac0=abc"}, {Type(2, IDC_ADVANCED_THAC0, "abc")}},
       {"the same field twice, the last one stays", fighter, {"strength=5", "level1=3", "strength=7"},
-       {Type(0, 1000, "5"), Type(0, 1000, "7"), Type(2, 1053, "3")}},
+       {Type(0, IDC_STANDARD_STRENGTH, "5"), Type(0, IDC_STANDARD_STRENGTH, "7"), Type(2, IDC_ADVANCED_LEVEL1, "3")}},
   };
   for (const SetCase& row : cases) {
     SCOPED_TRACE(row.name);

@@ -345,7 +345,7 @@ TEST_F(FileAccessTest, NamesAreTheBytesGiven) {
   StoreField(*Editor().image, fields::strength, 12);
   WriteCharacterFile(nullptr, path);
   EXPECT_TRUE(headless::BoxesShown().empty());
-  EXPECT_EQ(ReadBytes(path)[668], 12);
+  EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 12);
   // A NUL would cut the name short and name another file: such a name is refused.
   EXPECT_EQ(LoadCharacter(nullptr, std::string("hero.chr\0.txt", 13)), 0);
 }

@@ -67,25 +67,25 @@ bool PerformCommand(const Action& action) {
       // The answer is queued only when the question will be asked, so that none is left over
       // for a later prompt.
       if (IsFileOpen() && !HoldsBackupMarker()) headless::AnswerNextQuestion(action.choice % 2 == 0 ? IDYES : IDNO);
-      return Choose(CommandSave);
+      return Choose(IDM_SAVE);
     case Step::SaveAs: {
-      if (!CommandEnabled(CommandSaveAs)) return false;
+      if (!CommandEnabled(IDM_SAVEAS)) return false;
       const char* names[] = {CopyFile, HeroFile, nullptr};
       const char* name = names[action.choice % 3];
       headless::AnswerNextFileDialog(name != nullptr ? InFolder(name) : "");
-      return Choose(CommandSaveAs);
+      return Choose(IDM_SAVEAS);
     }
-    case Step::Restore: return Choose(CommandRestore);
+    case Step::Restore: return Choose(IDM_RESTORE);
     case Step::Open: {
-      if (!CommandEnabled(CommandOpen)) return false;
+      if (!CommandEnabled(IDM_OPEN)) return false;
       const char* names[] = {HeroFile, CopyFile, BackupFileName, nullptr};
       const char* name = names[action.choice % 4];
       headless::AnswerNextFileDialog(name != nullptr ? InFolder(name) : "");
-      return Choose(CommandOpen);
+      return Choose(IDM_OPEN);
     }
     case Step::About: {
       // Opens the box, or lets its animation run for a while, or closes it with its button.
-      if (CommandEnabled(CommandAbout)) return Choose(CommandAbout);
+      if (CommandEnabled(IDM_ABOUT)) return Choose(IDM_ABOUT);
       if (RunningTimers().empty()) return false;
       const TimerInfo timer = RunningTimers().front();
       if (action.choice % 2 == 0) {
