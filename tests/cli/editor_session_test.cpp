@@ -139,8 +139,8 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
   const CharacterImage strong = Changed(fighter, {{&fields::maxHitPoints, 40000}, {&fields::numAttacks, 9},
                                                   {&fields::level1, 30}, {&fields::strength, 18}});
   const SetCase cases[] = {
-      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma="},
-       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(0, IDC_STANDARD_CHARISMA, "")}},
+      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma=0"},
+       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(0, IDC_STANDARD_CHARISMA, "0")}},
       {"exceptional strength", fighter, {"strength=18", "strengthPercent=150"},
        {Type(0, IDC_STANDARD_STRENGTH, "18"), Type(0, IDC_STANDARD_STRENGTH_PERCENT, "150")}},
       {"a typed value commits with the next pick", fighter, {"strength=20", "charClass=Mage", "specialist=Invoker"},
@@ -166,10 +166,10 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
         Type(1, IDC_SPECIAL_HIT_POINTS, "32621"), Pick(1, IDC_SPECIAL_PLAYER_MODEL, 14)}},
       {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, IDC_SPECIAL_MAX_QUANTITIES)}},
       {"visiting the Special page caps what it shows", strong, {"maxQuantities=0"}, {Visit(1)}},
-      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=", "lore=07"},
+      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=0", "lore=07"},
        {Type(2, IDC_ADVANCED_THAC0, "-5"), Type(2, IDC_ADVANCED_LEVEL2, "25"), Type(2, IDC_ADVANCED_SAVE_DEATH, "300"),
-        Type(2, IDC_ADVANCED_LEVEL3, ""), Type(2, IDC_ADVANCED_LORE, "07")}},
-      {"THAC0 text that is no number", fighter, {"thac0=abc"}, {Type(2, IDC_ADVANCED_THAC0, "abc")}},
+        Type(2, IDC_ADVANCED_LEVEL3, "0"), Type(2, IDC_ADVANCED_LORE, "07")}},
+      {"THAC0 out of the byte's range", fighter, {"thac0=-300"}, {Type(2, IDC_ADVANCED_THAC0, "-300")}},
       {"the same field twice, the last one stays", fighter, {"strength=5", "level1=3", "strength=7"},
        {Type(0, IDC_STANDARD_STRENGTH, "5"), Type(0, IDC_STANDARD_STRENGTH, "7"), Type(2, IDC_ADVANCED_LEVEL1, "3")}},
   };
@@ -199,7 +199,7 @@ TEST_F(EditorSessionTest, OutputGetsTheBytesSaveWouldWriteAndTheFileStays) {
   std::vector<std::string> errors;
   ASSERT_EQ(RunSet({"hero.chr", "out/new.chr", false, Entries(assignments)}, errors), ExitFileError);
   ASSERT_EQ(errors.size(), 1u);  // the folder does not exist: the editor's message names it as given
-  EXPECT_EQ(errors[0], "Error opening file, out/new.chr");
+  EXPECT_EQ(errors[0], "out/new.chr: Error opening file, out/new.chr");
 
   errors.clear();
   ASSERT_EQ(RunSet({"hero.chr", "new.chr", false, Entries(assignments)}, errors), ExitDone);
@@ -256,7 +256,7 @@ TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritte
     const std::string file = Put("hero.chr", fighter);
     std::vector<std::string> errors;
     EXPECT_EQ(RunSet({"hero.chr", "out.chr", true, Entries(row.assignments)}, errors), ExitRefused);
-    EXPECT_EQ(errors, std::vector<std::string>{row.refusal});
+    EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: " + std::string(row.refusal)});
     EXPECT_EQ(ReadBytes(file), fighter.bytes);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
   }
@@ -281,12 +281,14 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     std::vector<std::string> errors;
+    // Each line names its file first, so a loop over many files tells which one failed.
+    const std::string line = std::string(row.file) + ": " + row.message;
     EXPECT_EQ(RunSet({row.file, std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
-    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+    EXPECT_EQ(errors, std::vector<std::string>{line});
     errors.clear();
     CharacterImage onDisk;
     EXPECT_EQ(LoadAsTheEditorDoes(row.file, true, onDisk, errors), ExitFileError);
-    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+    EXPECT_EQ(errors, std::vector<std::string>{line});
   }
   std::vector<std::string> errors;
   EXPECT_EQ(RunSet({"sub/", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
@@ -296,7 +298,6 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
 
 int temporariesMade = 0;
 
-// The load's backup is the first file the editor makes; the save the second.
 // The load's backup is kept in memory, so the first temporary made is the save's.
 bool FailTheFirstTemporary(FileStep step) { return step == FileStep::CreateTemporary && ++temporariesMade == 1; }
 bool FailEveryWrite(FileStep step) { return step == FileStep::Write; }
@@ -308,16 +309,43 @@ TEST_F(EditorSessionTest, AFailedWriteGivesTheEditorsMessage) {
   temporariesMade = 0;
   SetFileFaultHook(FailTheFirstTemporary);
   EXPECT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
-  EXPECT_EQ(errors, std::vector<std::string>{"Error opening file, hero.chr"});
+  EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: Error opening file, hero.chr"});
   EXPECT_EQ(ReadBytes(file), fighter.bytes);
 
   // With every write failing the editor's own backup fails first: asked for, it stops the run.
   errors.clear();
   SetFileFaultHook(FailEveryWrite);
   EXPECT_EQ(RunSet({"hero.chr", std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
-  EXPECT_EQ(errors, std::vector<std::string>{"Error writing file, skaldrun.bak"});
+  EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: Error writing file, skaldrun.bak"});
   EXPECT_EQ(ReadBytes(file), fighter.bytes);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+// A cap the editor applies is not refused: the value goes in as typed and a note says what is
+// stored. A field past the end of a short file is refused, since the editor would skip it.
+TEST_F(EditorSessionTest, CapsAreNotedAndFieldsBeyondTheEndRefused) {
+  const CharacterImage fighter = Fighter();
+  Put("hero.chr", fighter);
+  std::vector<std::string> errors;
+  std::vector<std::string> notes;
+  ASSERT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=300", "dexterity=18", "Stealth=999",
+                                                               "profBow=9", "lore=007", "thac0=-300"})},
+                   errors, &notes),
+            ExitDone);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(notes, (std::vector<std::string>{"hero.chr: strength: 300 is stored as 25, the editor's cap",
+                                             "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
+                                             "hero.chr: profBow: 9 is stored as 7, the editor's cap",
+                                             "hero.chr: thac0: -300 is stored as -44 by the editor's rules"}));
+
+  const CharacterImage shortFile = MakeCharacter({}, 600);
+  const std::string file = Put("short.chr", shortFile);
+  notes.clear();
+  EXPECT_EQ(RunSet({"short.chr", std::nullopt, false, Entries({"lore=3", "strength=12"})}, errors, &notes),
+            ExitRefused);
+  EXPECT_EQ(errors, std::vector<std::string>{"short.chr: strength: beyond the end of this 600-byte file"});
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(ReadBytes(file), shortFile.bytes);
 }
 
 }  // namespace
