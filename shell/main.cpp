@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(ProgramName);
+  // Lets a Wayland compositor match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.skaldrun.Skaldrun"));
   qt::Install();
 
   std::string commandLine;
