@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* StandInClass = "SkaldrunQtStandIn";
 constexpr int MainMenuId = 103;
+constexpr int ProgramIconId = 102;
 
 void Resynchronise(StandIn& s) {
   if (s.currentPage == nullptr) return;
@@ -71,6 +72,7 @@ HWND StartStandIn(int tab) {
     WNDCLASSEXA windowClass;
     windowClass.cbSize = 48;
     windowClass.lpfnWndProc = StandInProc;
+    windowClass.hIcon = LoadIconA(nullptr, ProgramIconId);
     windowClass.lpszMenuName = MainMenuId;
     windowClass.lpszClassName = StandInClass;
     return RegisterClassExA(&windowClass) != 0;
