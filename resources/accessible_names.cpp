@@ -8,8 +8,11 @@ namespace {
 // template  id    name                    overLabel
 constexpr ControlName ControlNames[] = {
     {101,     1006, "Str: percentage",      true},
+    {111,     1053, "Level, first class",   false},
+    {111,     1052, "Level, second class",  false},
+    {111,     1054, "Level, third class",   false},
 };
-static_assert(std::size(ControlNames) == 1);
+static_assert(std::size(ControlNames) == 4);
 
 }  // namespace
 

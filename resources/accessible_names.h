@@ -1,5 +1,6 @@
 // The names a screen reader gives controls that the labels on their page cannot name: the
-// strength percentage, which shares its label with strength.
+// strength percentage, which shares its label with strength, and the level edits, whose boxes
+// have no caption for a class without that level.
 #pragma once
 
 struct ControlName {

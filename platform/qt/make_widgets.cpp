@@ -74,8 +74,7 @@ Mirror MakeTopLevel(HWND window) {
   frame->setFont(DialogFont());
   frame->setWindowIcon(ClassIcon(window));
   auto* client = new QWidget;
-  frame->setCentralWidget(client);
-  frame->move(window->pixelX, window->pixelY);
+  frame->setCentralWidget(client);  // placed on the screen once fitted to what it holds
   Watch(frame, window);
   Mirror mirror;
   mirror.widget = frame;
@@ -127,7 +126,7 @@ Mirror MakeChildDialog(HWND window) {
   QWidget* parent = ParentClient(window);
   auto* page = new QWidget(parent);
   if (parent == nullptr) page->setFont(DialogFont());  // a dialog of its own, with no window around it
-  page->setGeometry(PixelRect(window->x, window->y, window->cx, window->cy));
+  page->setGeometry(PagePlace(window));
   page->raise();  // over the tab control's own (empty) page
   Mirror mirror;
   mirror.widget = page;
@@ -157,27 +156,25 @@ QWidget* MakeLabel(HWND, QWidget* parent, Mirror& mirror) {
   return label;
 }
 
-// A number-only edit takes digits; the one signed edit a minus sign before them as well. Checked
-// by hand: a regular expression per edit was compiled afresh for every edit of every page shown.
-class NumberValidator final : public QValidator {
+// A number-only edit (ES_NUMBER) takes digits, as the layer does; any other edit takes any text.
+// Checked by hand: a regular expression per edit was compiled afresh for every edit shown.
+class DigitsValidator final : public QValidator {
  public:
-  NumberValidator(bool takesSign, QObject* parent) : QValidator(parent), takesSign_(takesSign) {}
+  using QValidator::QValidator;
 
   State validate(QString& text, int&) const override {
-    qsizetype at = takesSign_ && text.startsWith(u'-') ? 1 : 0;
-    for (; at < text.size(); ++at)
-      if (text[at] < u'0' || text[at] > u'9') return Invalid;
+    for (const QChar c : text)
+      if (c < u'0' || c > u'9') return Invalid;
     return Acceptable;
   }
-
- private:
-  bool takesSign_;
 };
 
 QWidget* MakeEdit(HWND window, QWidget* parent, Mirror& mirror) {
   auto* edit = new QLineEdit(parent);
-  edit->setValidator(new NumberValidator((window->style & ES_NUMBER) == 0, edit));
-  QObject::connect(edit, &QLineEdit::textEdited, [window](const QString& text) { PersonTyped(window, text); });
+  if ((window->style & ES_NUMBER) != 0) edit->setValidator(new DigitsValidator(edit));
+  // Every change but the layer's own (made with the edit's signals blocked) is a person's: typed,
+  // pasted, undone, or set through the accessibility interface by assistive technology.
+  QObject::connect(edit, &QLineEdit::textChanged, [window](const QString& text) { PersonTyped(window, text); });
   mirror.edit = edit;
   return edit;
 }
@@ -205,6 +202,7 @@ QWidget* MakeButton(HWND window, QWidget* parent, Mirror& mirror) {
     button = push;
   }
   QObject::connect(button, &QAbstractButton::clicked, [window] { PersonClicked(window); });
+  MakeButtonAccessible(window, button);
   mirror.button = button;
   return button;
 }
@@ -214,6 +212,7 @@ QWidget* MakeList(HWND window, QWidget* parent, Mirror& mirror) {
   list->setEditable(false);
   // Only a person's pick is told to the layer; a selection mirrored from it raises nothing.
   QObject::connect(list, &QComboBox::activated, [window](int index) { PersonPicked(window, index); });
+  MakeListAccessible(list);
   mirror.list = list;
   return list;
 }

@@ -3,7 +3,8 @@
 //   make_widgets.cpp   a widget for each kind of window, laid out from its template
 //   mirror_state.cpp   the widgets kept equal to the layer's records, accessible names included
 //   person_input.cpp   what a person does with a widget, as the layer's person calls
-//   sizes.cpp          the main window's client area and the tab control fitted to what they hold
+//   sizes.cpp          the main window's place and size, the tab control's and its page's
+//   accessibility.cpp  what assistive technology reads and does, on the same person calls
 //   layer_notices.cpp  the layer's notices (created, changed, destroying) and the installation
 #pragma once
 
@@ -26,6 +27,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QRect;
 class QTabWidget;
 class QWidget;
 
@@ -45,6 +47,7 @@ struct Mirror {
   HMENU menu = nullptr;              // top-level windows: the menu the menu bar was built from
   std::vector<QAction*> actions;     // one per menu item in menu order, nullptr for a separator
   QSize clientSize;                  // top-level windows: the client size last fitted to
+  bool placed = false;               // top-level windows: shown at their place; not moved again
   QImage pixels;                     // the icon control: wraps the layer's pixel buffer, made once
   std::uint64_t drawCount = 0;       // the icon control: copies already shown
   std::string shownText;             // the window's text as last shown
@@ -84,8 +87,14 @@ void Watch(QWidget* widget, HWND window);
 void Unwatch(QWidget* widget);
 
 // sizes.cpp: the top-level window's client area fitted to its children, the tab control to its
-// largest page.
+// largest page; a page's place within its tab control; the top-level window's place on screen.
 void FitTopLevel(HWND window);
 void FitTabControl(HWND tabControl);
+QRect PagePlace(HWND page);
+void PlaceTopLevel(HWND window);
+
+// accessibility.cpp: the interfaces assistive technology reads and works buttons and lists by.
+void MakeButtonAccessible(HWND window, QAbstractButton* button);
+void MakeListAccessible(QComboBox* list);
 
 }  // namespace qt::detail

@@ -133,7 +133,11 @@ void MirrorText(HWND window, Mirror& mirror) {
       break;
     case ControlKind::Edit:
       // The text a person just typed is already there; setting it again would move the cursor.
-      if (mirror.edit->text() != text) mirror.edit->setText(text);
+      // Quiet: the layer's own text is no person's input.
+      if (mirror.edit->text() != text) {
+        const QSignalBlocker quiet(mirror.edit);
+        mirror.edit->setText(text);
+      }
       break;
     case ControlKind::RadioButton:
     case ControlKind::CheckBox:
@@ -167,6 +171,7 @@ void MirrorState(HWND window) {
   // The widget's own flag, not the one it inherits from a disabled dialog around it.
   if (mirror.widget->testAttribute(Qt::WA_ForceDisabled) == window->enabled) mirror.widget->setEnabled(window->enabled);
   if (mirror.widget->isHidden() == window->visible) mirror.widget->setVisible(window->visible);
+  if (mirror.frame != nullptr && window->visible && !mirror.placed) PlaceTopLevel(window);
 }
 
 // A dialog's controls are named once all of its template's controls are there, since a label may

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 namespace qt::detail {
 namespace {
@@ -81,8 +82,11 @@ bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
 void PersonTyped(HWND edit, const QString& text) {
   if (Find(edit) == nullptr) return;
   if (PersonTypesText(edit, text.toStdString())) return;
-  // Refused: the edit shows the layer's text again.
-  if (const Mirror* mirror = Find(edit); mirror != nullptr) mirror->edit->setText(FromLayer(edit->text));
+  // Refused: the edit shows the layer's text again, which is no person's input.
+  if (const Mirror* mirror = Find(edit); mirror != nullptr) {
+    const QSignalBlocker quiet(mirror->edit);
+    mirror->edit->setText(FromLayer(edit->text));
+  }
 }
 
 void PersonClicked(HWND button) {

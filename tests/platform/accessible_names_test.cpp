@@ -89,6 +89,34 @@ TEST_F(AccessibleNames, ALevelEditIsNamedByTheCaptionItsBoxIsGiven) {
   EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, 1052)), "Mage Level");
 }
 
+TEST_F(AccessibleNames, ALevelEditInABoxWithoutACaptionIsNamedByItsPlace) {
+  struct Row {
+    int edit;
+    int box;
+    const char* name;
+  };
+  const Row rows[] = {{1053, 1051, "Level, first class"}, {1052, 1055, "Level, second class"},
+                      {1054, 1056, "Level, third class"}};
+  WindowGuard dialog(RecordingDialog(111));
+  for (const Row& row : rows) {
+    SetWindowTextA(GetDlgItem(dialog.window, row.box), "");
+    EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, row.edit)), row.name);
+    SetWindowTextA(GetDlgItem(dialog.window, row.box), "Thief Level");
+    EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, row.edit)), "Thief Level");
+  }
+}
+
+TEST_F(AccessibleNames, EveryEditAndListOfEveryPageHasAName) {
+  for (const int templateId : {101, 104, 111}) {
+    WindowGuard dialog(RecordingDialog(templateId));  // the level boxes without captions, as made
+    for (HWND control : dialog.window->children) {
+      if (control->control == ControlKind::Edit || control->control == ControlKind::ComboBox) {
+        EXPECT_NE(AccessibleName(control), "") << "template " << templateId << " control " << control->id;
+      }
+    }
+  }
+}
+
 TEST_F(AccessibleNames, ADialogIsCompleteOnlyOnceItHoldsEveryTemplateItem) {
   WindowGuard dialog(RecordingDialog(101));
   EXPECT_TRUE(HoldsAllTemplateItems(dialog.window));
@@ -102,6 +130,8 @@ TEST_F(AccessibleNames, ADialogIsCompleteOnlyOnceItHoldsEveryTemplateItem) {
 TEST(ControlNames, OnlyTheProgramsOwnRowsAreFound) {
   ASSERT_NE(FindControlName(101, 1006), nullptr);
   EXPECT_STREQ(FindControlName(101, 1006)->name, "Str: percentage");
+  ASSERT_NE(FindControlName(111, 1052), nullptr);
+  EXPECT_FALSE(FindControlName(111, 1052)->overLabel);
   EXPECT_EQ(FindControlName(101, 1000), nullptr);
   EXPECT_EQ(FindControlName(104, 1006), nullptr);
 }
