@@ -60,10 +60,6 @@ class ButtonAccessible final : public QAccessibleWidget {
     QAccessibleWidget::doAction(action);
   }
 
-  QStringList keyBindingsForAction(const QString& action) const override {
-    return QAccessibleWidget::keyBindingsForAction(action);
-  }
-
  private:
   HWND window_;
   QAbstractButton* button_;
@@ -107,10 +103,6 @@ class ListAccessible final : public QAccessibleWidget {
       return;
     }
     QAccessibleWidget::doAction(action);
-  }
-
-  QStringList keyBindingsForAction(const QString& action) const override {
-    return QAccessibleWidget::keyBindingsForAction(action);
   }
 
  private:
