@@ -22,6 +22,7 @@ struct WindowClass {
   std::string name;  // as registered
   WNDPROC proc;
   int menuId;        // 0 for none
+  HICON icon;        // nullptr for none
   ATOM atom;
 };
 
@@ -84,7 +85,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
   if (name.empty() || SameName(name, WC_TABCONTROLA) || FindClass(name) != nullptr) return 0;
   ClassState& state = Classes();
   const ATOM atom = state.nextAtom++;
-  state.classes.push_back({std::string(name), windowClass->lpfnWndProc, windowClass->lpszMenuName, atom});
+  state.classes.push_back(
+      {std::string(name), windowClass->lpfnWndProc, windowClass->lpszMenuName, windowClass->hIcon, atom});
   return atom;
 }
 
@@ -166,6 +168,12 @@ HWND GetDesktopWindow() {
 }
 
 void SetDesktopHost(const DesktopHost* host) { Classes().desktopHost = host; }
+
+HICON ClassIconOf(HWND window) {
+  if (!IsWindow(window)) return nullptr;
+  const WindowClass* found = FindClass(window->className);
+  return found != nullptr ? found->icon : nullptr;
+}
 
 HICON LoadIconA(HINSTANCE, int iconId) {
   // Decoded on first use and kept: an icon handle is never given back.

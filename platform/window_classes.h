@@ -78,6 +78,10 @@ struct Icon {
   Bitmap small;  // 16 x 16
 };
 
+// The icon the window's class was registered with (hIcon); nullptr for none, for a window of no
+// registered class, or for a class no longer registered.
+HICON ClassIconOf(HWND window);
+
 BOOL UpdateWindow(HWND window);
 
 // The common-controls initialisation the program makes; the tab control class is always there.

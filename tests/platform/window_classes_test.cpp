@@ -307,3 +307,24 @@ TEST_F(WindowClassTest, IconsAreDecodedFromTheirArtworkOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowClassTest, AWindowShowsTheIconItsClassWasRegisteredWith) {
+  ASSERT_NE(Register(0), 0);
+  WindowGuard bare(CreateTopLevel());
+  EXPECT_EQ(ClassIconOf(bare.window), nullptr);
+  UnregisterClassA(TestClass, nullptr);
+
+  WNDCLASSEXA withIcon;
+  withIcon.lpfnWndProc = CreatingProc;
+  withIcon.hIcon = LoadIconA(nullptr, 102);
+  withIcon.lpszClassName = TestClass;
+  ASSERT_NE(RegisterClassExA(&withIcon), 0);
+  WindowGuard shown(CreateTopLevel());
+  EXPECT_EQ(ClassIconOf(shown.window), LoadIconA(nullptr, 102));
+  EXPECT_EQ(ClassIconOf(nullptr), nullptr);
+  EXPECT_EQ(ClassIconOf(GetDesktopWindow()), nullptr);
+}
+
+}  // namespace
