@@ -172,6 +172,8 @@ class DigitsValidator final : public QValidator {
 QWidget* MakeEdit(HWND window, QWidget* parent, Mirror& mirror) {
   auto* edit = new QLineEdit(parent);
   if ((window->style & ES_NUMBER) != 0) edit->setValidator(new DigitsValidator(edit));
+  // A file dropped on an edit is a file dropped on the window, not text for the edit.
+  edit->setAcceptDrops(false);
   // Every change but the layer's own (made with the edit's signals blocked) is a person's: typed,
   // pasted, undone, or set through the accessibility interface by assistive technology.
   QObject::connect(edit, &QLineEdit::textChanged, [window](const QString& text) { PersonTyped(window, text); });

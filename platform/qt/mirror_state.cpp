@@ -9,6 +9,8 @@
 //   NameControls    the accessible names the layer gives a dialog's controls
 #include "platform/qt/mirror.h"
 
+#include "platform/drop_files.h"
+
 #include "platform/accessible_names.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
@@ -159,6 +161,8 @@ void MirrorState(HWND window) {
   if (mirror.frame != nullptr) {
     const bool fitted = mirror.clientSize.isValid();
     MirrorMenu(window, mirror);
+    const bool acceptsFiles = (window->exStyle & WS_EX_ACCEPTFILES) != 0;
+    if (mirror.frame->acceptDrops() != acceptsFiles) mirror.frame->setAcceptDrops(acceptsFiles);
     if (fitted && !mirror.clientSize.isValid()) FitTopLevel(window);
   }
   if (mirror.button != nullptr && mirror.button->isCheckable()) {

@@ -2,15 +2,22 @@
 // close box and a key on the main window itself, to the window as a message); the widget then shows
 // whatever the layer holds, so Qt's own reaction (a toggled radio, a tab it selected) never sticks.
 //   PersonTyped ... PersonChoseCommand   the person calls, one per kind of input
-//   HostEvents                           the close box, keys on the main window, the icon's painting
+//   DroppedFile                          what a drag onto the main window carries, if it is one file
+//   HostEvents                           the close box, keys and dropped files on the main window,
+//                                        the icon's painting
 #include "platform/qt/mirror.h"
 
+#include "platform/drop_files.h"
 #include "platform/menus.h"
 #include "platform/person.h"
 #include "platform/tab_control.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -38,7 +45,31 @@ HostEvents& Events() {
   return *events;
 }
 
+// The path of the one local file a drag carries, as the file system names it; empty for anything
+// else (text, a remote address, several files), which the window refuses.
+std::string DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return {};
+  return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+bool DropEvent(HWND window, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const std::string path = DroppedFile(drop->mimeData());
+  const bool accepts = (window->exStyle & WS_EX_ACCEPTFILES) != 0 && !path.empty();
+  if (!accepts) {
+    drop->ignore();
+    return true;
+  }
+  drop->acceptProposedAction();
+  if (event->type() == QEvent::Drop) PersonDropsFiles(window, {path});
+  return true;
+}
+
 bool TopLevelEvent(HWND window, QWidget* widget, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) return DropEvent(window, event);
   if (event->type() == QEvent::Close) {
     event->ignore();
     SendMessageA(window, WM_CLOSE, 0, 0);
