@@ -55,12 +55,12 @@ int LoadCharacter(HWND owner, std::string_view path) {
     return Fail(owner, "Not enough memory!", "Allocation Error");
   }
 
-  const qint64 head = std::min<qint64>(size, 8);
-  if (ReadFromFile(file, image.bytes.data(), head) < 8)
+  const qint64 head = std::min<qint64>(size, SignatureLength);
+  if (ReadFromFile(file, image.bytes.data(), head) < SignatureLength)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
-  if (std::memcmp(image.bytes.data(), CharacterSignature, 8) != 0)
+  if (std::memcmp(image.bytes.data(), CharacterSignature, SignatureLength) != 0)
     return Fail(owner, "Skaldrun requires character v1.0 files.", "Wrong File");
-  if (ReadFromFile(file, image.bytes.data() + 8, size - 8) < size - 8)
+  if (ReadFromFile(file, image.bytes.data() + SignatureLength, size - SignatureLength) < size - SignatureLength)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
 
   doc.image = std::move(image);

@@ -24,7 +24,7 @@ void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> Signed(std::size_t length, std::uint8_t fill) {
   std::vector<std::uint8_t> bytes(length, fill);
-  std::copy_n(CharacterSignature, std::min<std::size_t>(8, length), bytes.begin());
+  std::copy_n(CharacterSignature, std::min<std::size_t>(SignatureLength, length), bytes.begin());
   return bytes;
 }
 
