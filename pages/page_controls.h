@@ -1,9 +1,10 @@
 // The controls of the three pages, one table per page: for each control a person can change, its ID
 // in the page's template, the field it shows, its cap or its list's entries, the way it is entered,
 // how the commit stores it, and the name skaldrun-cli gives it. The pages' fill, reload and commit
-// walk these tables (page_protocol.h), their enable lists are checked against them here, and the
-// command-line tool takes its names from them. Adding a number field to a page is one row here
-// and one item in its template.
+// walk these tables (page_protocol.h), their enable lists are derived from them or checked against
+// them here, and the command-line tool takes its names from them. Adding a number field to a page
+// is one row here and one item in its template (and, on the two pages whose enable list has an
+// order of its own, its place in that list, which the compiler asks for).
 #pragma once
 
 #include "document/character_image.h"
@@ -11,6 +12,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -142,12 +144,30 @@ constexpr int TimesEnabled(std::span<const PageControl> table, int id) {
   return times;
 }
 
+// The enable list in table order, for a page whose protocol enables its controls in that order.
+template <std::size_t N>
+constexpr std::array<int, N> EnableListInTableOrder(std::span<const PageControl> table) {
+  std::array<int, N> ids{};
+  std::size_t next = 0;
+  for (const PageControl& control : table) {
+    if (IsDependentList(control)) continue;
+    ids[next++] = control.id;
+    if (control.kind == EntryKind::GenderRadio) ids[next++] = IDC_STANDARD_FEMALE;
+  }
+  return ids;
+}
+
+// How many controls UM_REFRESH enables for the table.
+constexpr std::size_t EnabledCount(std::span<const PageControl> table) {
+  std::size_t count = 0;
+  for (const PageControl& control : table)
+    if (!IsDependentList(control)) count += control.kind == EntryKind::GenderRadio ? 2 : 1;
+  return count;
+}
+
 // True when the enable list names each control TimesEnabled says exactly that often and no other.
 constexpr bool EnableListMatches(std::span<const int> enableList, std::span<const PageControl> table) {
-  std::size_t expected = 0;
-  for (const PageControl& control : table)
-    if (!IsDependentList(control)) expected += control.kind == EntryKind::GenderRadio ? 2 : 1;
-  if (enableList.size() != expected) return false;
+  if (enableList.size() != EnabledCount(table)) return false;
   return std::ranges::all_of(enableList, [&](int id) {
     return std::ranges::count(enableList, id) == TimesEnabled(table, id) && TimesEnabled(table, id) == 1;
   });
