@@ -32,7 +32,7 @@ enum class StoreRule : std::uint8_t {
   UnlessNone,             // a list whose code 0 ("---" and the like) leaves the field as it was
   IfRangerChosen,         // a list stored (0 too) only when the class list's class is a ranger's
   IfMageChosen,           // a list stored (0 too) only when the class list's class is a mage's
-  IfExceptionalStrength,  // min(typed, cap) beside a stored strength of 18, else 0 and the edit unread
+  IfExceptionalStrength,  // min(typed, cap) beside a typed strength of 18, else 0 and the edit unread
   EffectiveSkill,         // shown and typed as the effective thief skill, stored as its base
   BothHitPoints,          // stored into currentHitPoints as well
 };
@@ -184,15 +184,3 @@ constexpr bool NamesEveryListOnce(std::span<const int> order, std::span<const Pa
   return order.size() == lists;
 }
 
-// True when the rule that reads another row's result finds it stored earlier in the walk: the
-// strength before the percentage.
-constexpr bool StrengthBeforePercentage(std::span<const PageControl> table) {
-  bool strengthSeen = false;
-  for (const PageControl& control : table) {
-    if (control.store == StoreRule::IfExceptionalStrength && !strengthSeen) return false;
-    strengthSeen |= control.field == &fields::strength;
-  }
-  return true;
-}
-static_assert(StrengthBeforePercentage(StandardControls) && StrengthBeforePercentage(SpecialControls) &&
-              StrengthBeforePercentage(AdvancedControls));
