@@ -17,11 +17,7 @@
 #include <unistd.h>
 #include <string>
 
-struct Instance {};
-
 namespace {
-
-Instance programInstance;
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -36,11 +32,11 @@ class ShellTest : public ::testing::Test {
     ResetProgram();
   }
 
-  static void ResetProgram() { ResetProgramState(&programInstance); }
+  static void ResetProgram() { ResetProgramState(GetModuleHandleA(nullptr)); }
 
   // Runs the program with the command line; the queued actions run as its input.
   static int Run(const std::string& commandLine) {
-    return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
   }
 
   static void Then(std::function<void()> action) { headless::QueueInput(std::move(action)); }
