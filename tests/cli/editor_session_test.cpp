@@ -215,7 +215,7 @@ TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
 
   ASSERT_TRUE(PlayAsAPerson(Put("person.chr", ranger), {}));
   EXPECT_EQ(backup, ReadBytes(folder.Path("skaldrun.bak")));  // the load's backup: only the ranger default
-  EXPECT_EQ(backup[677], 104);
+  EXPECT_EQ(backup[fields::racialEnemy.offset], 104);
 
   CharacterImage onDisk;
   Put("fresh.chr", ranger);
