@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,19 @@ TEST(Menu, WalksInOrderWithExactTextsAndCommands) {
       EXPECT_TRUE(item.enabled);
     }
   EXPECT_EQ(row, std::size(expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers themselves are the program's contract with its resources: renumbering one by
+// mistake must fail here, since every other file only says the names.
+TEST(Menu, NumbersAreTheResourcesOwn) {
+  EXPECT_EQ(IDR_MAIN_MENU, 103);
+  const int commands[] = {IDM_SAVEAS, IDM_EXIT, IDM_SAVE, IDM_OPEN, IDM_ABOUT, IDM_RESTORE};
+  EXPECT_EQ(std::vector<int>(std::begin(commands), std::end(commands)),
+            (std::vector<int>{40003, 40004, 40005, 40006, 40007, 40011}));
 }
 
 }  // namespace
