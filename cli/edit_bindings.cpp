@@ -58,32 +58,14 @@ const EditBinding* FindEditBinding(std::string_view name) {
   return nullptr;
 }
 
-bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& refusal) {
-  const std::size_t equals = assignment.find('=');
-  if (equals == std::string_view::npos) {
-    refusal = InQuotes(assignment) + ": expected NAME=VALUE";
-    return false;
-  }
-  const std::string_view name = assignment.substr(0, equals);
-  const std::string_view value = assignment.substr(equals + 1);
-  const std::string field(name);
+namespace {
 
-  const EditBinding* binding = FindEditBinding(name);
-  if (binding == nullptr) {
-    if (const NotEditedField* notEdited = FindNotEdited(name))
-      refusal = field + ": no page of the editor edits this field: " + notEdited->why;
-    else
-      refusal = field + ": no such field";
-    return false;
-  }
-
-  entry = {binding, std::string(value), binding->control, 0};
-  // An unset shell variable gives an empty value; stored, it would zero the field unasked.
-  if (value.empty() && (binding->kind == EntryKind::NumberEdit || binding->kind == EntryKind::SignedEdit)) {
-    refusal = field + ": empty value; give 0 to store 0";
-    return false;
-  }
-  switch (binding->kind) {
+// Checks value against what the control of entry's binding takes from a person; fills in the
+// entry's control, index and text, or sets refusal (after the field's name) and returns false.
+bool TakesValue(std::string_view value, Entry& entry, std::string& refusal) {
+  const EditBinding& binding = *entry.binding;
+  const std::string field = binding.name;
+  switch (binding.kind) {
     case EntryKind::NumberEdit:
       if (IsNumber(value)) return true;
       refusal = field + ": the edit takes digits only, not " + InQuotes(value);
@@ -94,12 +76,12 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
       refusal = field + ": the edit takes a number (a minus sign may lead), not " + InQuotes(value);
       return false;
     case EntryKind::ChoiceList:
-      entry.index = FindChoice(binding->choices, value);
+      entry.index = FindChoice(binding.choices, value);
       if (entry.index >= 0) {
-        entry.text = binding->choices[static_cast<std::size_t>(entry.index)].name;
+        entry.text = binding.choices[static_cast<std::size_t>(entry.index)].name;
         return true;
       }
-      refusal = field + ": the list has no entry " + InQuotes(value) + "; it has " + EntriesOf(binding->choices);
+      refusal = field + ": the list has no entry " + InQuotes(value) + "; it has " + EntriesOf(binding.choices);
       return false;
     case EntryKind::GenderRadio:
       if (SameIgnoringCase(value, "Male") || SameIgnoringCase(value, "Female")) {
@@ -119,6 +101,34 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
       return false;
   }
   return false;
+}
+
+}  // namespace
+
+bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& refusal) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos) {
+    refusal = InQuotes(assignment) + ": expected NAME=VALUE";
+    return false;
+  }
+  const std::string_view name = assignment.substr(0, equals);
+  const std::string_view value = assignment.substr(equals + 1);
+
+  const EditBinding* binding = FindEditBinding(name);
+  if (binding == nullptr) {
+    if (const NotEditedField* notEdited = FindNotEdited(name))
+      refusal = std::string(name) + ": no page of the editor edits this field: " + notEdited->why;
+    else
+      refusal = std::string(name) + ": no such field";
+    return false;
+  }
+  // An unset shell variable gives an empty value; stored, it would zero the field unasked.
+  if (value.empty() && (binding->kind == EntryKind::NumberEdit || binding->kind == EntryKind::SignedEdit)) {
+    refusal = std::string(name) + ": empty value; give 0 to store 0";
+    return false;
+  }
+  entry = {binding, std::string(value), binding->control, 0};
+  return TakesValue(value, entry, refusal);
 }
 
 std::vector<Entry> InTabOrder(std::vector<Entry> entries) {
