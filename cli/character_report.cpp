@@ -3,7 +3,6 @@
 
 #include "pages/thief_skills.h"
 
-#include <QString>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -99,7 +98,38 @@ std::optional<std::string> CharacterName(const CharacterImage& image) {
   if (!InImage(image, NameOffset, NameSize)) return std::nullopt;
   const auto* first = reinterpret_cast<const char*>(image.bytes.data() + NameOffset);
   const auto* end = std::find(first, first + NameSize, '\0');
-  return QString::fromLatin1(first, static_cast<qsizetype>(end - first)).toStdString();
+  std::string name;
+  for (const char* at = first; at != end; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte < 0x80) {
+      name += static_cast<char>(byte);
+    } else {
+      name += static_cast<char>(0xC0 | (byte >> 6));
+      name += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return name;
+}
+
+std::string EscapedForTerminal(std::string_view text) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // U+0080..U+009F, the C1 controls, arrive as C2 80..C2 9F in UTF-8.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      const unsigned char shown = c1 ? static_cast<unsigned char>(text[++i]) : byte;
+      escaped += "\\x";
+      escaped += digits[shown >> 4];
+      escaped += digits[shown & 0xF];
+    } else {
+      escaped += static_cast<char>(byte);
+    }
+  }
+  return escaped;
 }
 
 CharacterReport DescribeCharacter(std::string file, CharacterImage onDisk) {
@@ -110,8 +140,8 @@ CharacterReport DescribeCharacter(std::string file, CharacterImage onDisk) {
 std::string ShowText(const CharacterReport& report) {
   const std::optional<std::string> name = CharacterName(report.image);
   std::vector<TextLine> lines = {
-      {"file", report.file, ""},
-      {"name", name ? *name : "-", name ? "" : "(beyond the end of the file)"},
+      {"file", EscapedForTerminal(report.file), ""},
+      {"name", name ? EscapedForTerminal(*name) : "-", name ? "" : "(beyond the end of the file)"},
   };
   for (const ShownValue& shown : report.shown) {
     const Field* field = shown.binding->field;
@@ -170,7 +200,10 @@ DiffOutcome DiffCharacters(const CharacterReport& a, const CharacterReport& b) {
   std::vector<TextLine> lines;
   const std::optional<std::string> nameA = CharacterName(a.image);
   const std::optional<std::string> nameB = CharacterName(b.image);
-  if (nameA != nameB) lines.push_back({"name", "\"" + nameA.value_or("-") + "\" -> \"" + nameB.value_or("-") + "\"", ""});
+  if (nameA != nameB)
+    lines.push_back({"name",
+                     "\"" + EscapedForTerminal(nameA.value_or("-")) + "\" -> \"" + EscapedForTerminal(nameB.value_or("-")) + "\"",
+                     ""});
   for (const Field* field : CharacterFields) {
     const std::optional<std::int64_t> valueA = StoredValue(a.image, *field);
     const std::optional<std::int64_t> valueB = StoredValue(b.image, *field);

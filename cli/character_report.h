@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CharacterReport {
@@ -19,6 +20,10 @@ struct CharacterReport {
 // The character's name: the 32 bytes from offset 8 up to the first NUL, read as Latin-1 and given
 // as UTF-8; none when the file ends before those 32 bytes do.
 std::optional<std::string> CharacterName(const CharacterImage& image);
+
+// Returns text fit to print on a terminal: each control character, which could move the cursor,
+// split a line or start an escape sequence, as \xHH.
+std::string EscapedForTerminal(std::string_view text);
 
 // Shows onDisk on the editor's pages and keeps what they show.
 CharacterReport DescribeCharacter(std::string file, CharacterImage onDisk);

@@ -30,7 +30,7 @@ std::string SetNamesHelp() {
 }
 
 void Report(std::ostream& err, const std::vector<std::string>& errors) {
-  for (const std::string& error : errors) err << "skaldrun-cli: " << error << "\n";
+  for (const std::string& error : errors) err << "skaldrun-cli: " << EscapedForTerminal(error) << "\n";
 }
 
 int RunShow(const std::string& file, bool json, bool backup, std::ostream& out, std::ostream& err) {

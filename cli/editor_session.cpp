@@ -5,20 +5,15 @@
 #include "document/file_access.h"
 #include "document/load.h"
 #include "document/message_text.h"
+#include "document/save.h"
 #include "pages/pages.h"
 #include "platform/headless/headless_host.h"
 #include "platform/person.h"
 #include "platform/tab_control.h"
 #include "shell/shell_state.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
-#include <unistd.h>
+#include <new>
+#include <vector>
 
 struct Instance {};
 
@@ -33,97 +28,60 @@ void ResetProgram() {
   ResetProgramState(&cliInstance);
 }
 
-struct PrivateFolder {
-  QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/skaldrun-cli-XXXXXX")};  // removed, backup and all, with the record
-  std::string callerFolder;  // the current folder the command was started in
+// The backup the editor's load makes, kept here instead of in a file: a command killed at any
+// moment then leaves no copy of the character anywhere, and one run with --backup puts it in the
+// caller's folder only once nothing has been refused.
+struct KeptBackup {
+  std::vector<std::uint8_t> bytes;
+  bool made = false;
 };
 
-bool EnterPrivateFolder(PrivateFolder& folder, std::vector<std::string>& errors) {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) {
-    errors.push_back(std::string("the current folder cannot be named: ") + std::strerror(errno));
-    return false;
+KeptBackup keptBackup;
+
+ReplaceResult KeepBackup(const std::uint8_t* data, std::uint32_t size) {
+  try {
+    keptBackup.bytes.assign(data, data + size);
+  } catch (const std::bad_alloc&) {
+    return ReplaceResult::WriteFailed;
   }
-  folder.callerFolder = buffer;
-  if (!folder.dir.isValid() || ::chdir(QFile::encodeName(folder.dir.path()).constData()) != 0) {
-    errors.push_back("no private folder can be made for the editor's backup");
-    return false;
+  keptBackup.made = true;
+  return ReplaceResult::Replaced;
+}
+
+// Every load the editor makes for skaldrun-cli keeps its backup in memory while this lives.
+class BackupKeptInMemory {
+ public:
+  BackupKeptInMemory() {
+    keptBackup = {};
+    SetBackupWriter(KeepBackup);
   }
-  return true;
-}
-
-void LeavePrivateFolder(const PrivateFolder& folder) {
-  if (::chdir(folder.callerFolder.c_str()) != 0)
-    ::perror("skaldrun-cli: the current folder cannot be entered again");
-}
-
-std::string Absolute(std::string_view path, const std::string& folder) {
-  if (!path.empty() && path.front() == '/') return std::string(path);
-  return folder + "/" + std::string(path);
-}
-
-// A path as the editor was handed it and as the person gave it.
-struct GivenPath {
-  std::string given;
-  std::string passed;
+  ~BackupKeptInMemory() {
+    SetBackupWriter(nullptr);
+    keptBackup = {};
+  }
+  BackupKeptInMemory(const BackupKeptInMemory&) = delete;
+  BackupKeptInMemory& operator=(const BackupKeptInMemory&) = delete;
 };
-
-std::string AsGiven(std::string text, const std::vector<GivenPath>& paths) {
-  for (const GivenPath& path : paths) {
-    const std::size_t at = text.find(path.passed);
-    if (at != std::string::npos) return text.replace(at, path.passed.size(), path.given);
-  }
-  return text;
-}
 
 bool IsWriteFailure(const headless::BoxShown& box) {
   return box.caption == "File Error" || box.caption == "Write Error";
 }
 
-void ReportLoadFailure(const GivenPath& file, std::vector<std::string>& errors) {
+void ReportBoxes(std::size_t from, std::vector<std::string>& errors) {
   const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
-  // The editor refuses an empty file without a word.
-  if (boxes.empty()) errors.push_back(file.given + ": the file is empty; the editor loads nothing from it");
-  for (const headless::BoxShown& box : boxes) errors.push_back(AsGiven(box.text, {file}));
+  for (std::size_t i = from; i < boxes.size(); ++i) errors.push_back(boxes[i].text);
 }
 
-// Puts the backup the editor wrote into the private folder in the caller's folder.
-bool PutBackupInPlace(const PrivateFolder& folder, std::size_t boxesOfTheLoad, std::vector<std::string>& errors) {
-  const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
-  bool written = true;
-  for (std::size_t i = 0; i < boxesOfTheLoad && i < boxes.size(); ++i)
-    if (IsWriteFailure(boxes[i])) {
-      errors.push_back(boxes[i].text);
-      written = false;
-    }
-  if (!written) return false;
-
-  QFile backup(folder.dir.filePath(BackupFileName));
-  if (!backup.open(QIODevice::ReadOnly)) {
-    errors.push_back(FormatMessageText("Error reading file %s!", BackupFileName));
-    return false;
-  }
-  const QByteArray bytes = backup.readAll();
-  const std::string target = folder.callerFolder + "/" + BackupFileName;
-  switch (ReplaceFileContents(target, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                              static_cast<std::uint32_t>(bytes.size()))) {
+// Writes the kept backup as the editor writes its own: skaldrun.bak in the current folder, a link
+// planted there replaced rather than followed.
+bool PutBackupInPlace(std::vector<std::string>& errors) {
+  if (!keptBackup.made) return false;
+  switch (ReplaceFileContents(BackupFileName, keptBackup.bytes.data(),
+                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program)) {
     case ReplaceResult::Replaced: return true;
     case ReplaceResult::OpenFailed: errors.push_back(FormatMessageText("Error opening file, %s", BackupFileName)); break;
     case ReplaceResult::WriteFailed: errors.push_back(FormatMessageText("Error writing file, %s", BackupFileName)); break;
   }
-  return false;
-}
-
-bool ReadAsOnDisk(const GivenPath& file, CharacterImage& onDisk, std::vector<std::string>& errors) {
-  QFile in(QFile::decodeName(QByteArray::fromStdString(file.passed)));
-  if (in.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = in.readAll();
-    if (in.error() == QFileDevice::NoError) {
-      onDisk.bytes.assign(bytes.begin(), bytes.end());
-      return true;
-    }
-  }
-  errors.push_back(FormatMessageText("Error reading file %s!", file.given));
   return false;
 }
 
@@ -202,11 +160,10 @@ void Stop(SetPlay& play, int exitCode, std::string error) {
   play.errors.push_back(std::move(error));
 }
 
-void QueueSet(SetPlay& play, const SetRequest& request, const PrivateFolder& folder, const GivenPath& file,
-              const std::optional<GivenPath>& output) {
-  headless::QueueInput([&play, file] {
+void QueueSet(SetPlay& play, const SetRequest& request) {
+  headless::QueueInput([&play, &request] {
     play.opened = true;
-    if (!IsFileOpen() || !Editor().image) Stop(play, ExitFileError, file.given + ": names no file to load");
+    if (!IsFileOpen() || !Editor().image) Stop(play, ExitFileError, request.file + ": names no file to load");
   });
 
   int tab = 0;
@@ -223,17 +180,16 @@ void QueueSet(SetPlay& play, const SetRequest& request, const PrivateFolder& fol
     });
   }
 
-  headless::QueueInput([&play, &request, &folder, output] {
+  headless::QueueInput([&play, &request] {
     if (play.stopped) return;
-    const std::size_t boxesOfTheLoad = headless::BoxesShown().size();
-    if (request.backup && !PutBackupInPlace(folder, boxesOfTheLoad, play.errors)) {
+    if (request.backup && !PutBackupInPlace(play.errors)) {
       play.stopped = true;
       play.exitCode = ExitFileError;
       return;
     }
     play.boxesBeforeSave = headless::BoxesShown().size();
-    if (output) {
-      headless::AnswerNextFileDialog(output->passed);
+    if (request.output) {
+      headless::AnswerNextFileDialog(*request.output);
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, CommandSaveAs);
     } else {
       headless::AnswerNextQuestion(IDYES);
@@ -246,17 +202,17 @@ void QueueSet(SetPlay& play, const SetRequest& request, const PrivateFolder& fol
 }  // namespace
 
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors) {
-  PrivateFolder folder;
-  if (!EnterPrivateFolder(folder, errors)) return ExitFileError;
-  const GivenPath file{std::string(path), Absolute(path, folder.callerFolder)};
   ResetProgram();
-  const int loaded = LoadCharacter(nullptr, file.passed);
-  LeavePrivateFolder(folder);
-
-  bool done = loaded != 0;
-  if (!done) ReportLoadFailure(file, errors);
-  if (done && backup) done = PutBackupInPlace(folder, headless::BoxesShown().size(), errors);
-  if (done) done = ReadAsOnDisk(file, onDisk, errors);
+  CharacterImage image;
+  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image) != 0;
+  if (done && backup) {
+    // What the editor's load does with the file it has read: adopt it, then write the backup.
+    Editor().image = image;
+    WriteBackupFile(nullptr);
+  }
+  ReportBoxes(0, errors);
+  done = done && (!backup || headless::BoxesShown().empty());
+  if (done) onDisk = std::move(image);
   ResetProgram();
   return done ? ExitDone : ExitFileError;
 }
@@ -284,30 +240,22 @@ std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
 }
 
 int RunSet(const SetRequest& request, std::vector<std::string>& errors) {
-  PrivateFolder folder;
-  if (!EnterPrivateFolder(folder, errors)) return ExitFileError;
-  const GivenPath file{request.file, Absolute(request.file, folder.callerFolder)};
-  std::optional<GivenPath> output;
-  if (request.output) output = GivenPath{*request.output, Absolute(*request.output, folder.callerFolder)};
-
+  const BackupKeptInMemory backupInMemory;
   ResetProgram();
   SetPlay play;
-  QueueSet(play, request, folder, file, output);
-  WinMain(&cliInstance, nullptr, file.passed.c_str(), SW_SHOWDEFAULT);
-  LeavePrivateFolder(folder);
+  QueueSet(play, request);
+  WinMain(&cliInstance, nullptr, request.file.c_str(), SW_SHOWDEFAULT);
 
   int exitCode = play.exitCode;
   errors.insert(errors.end(), play.errors.begin(), play.errors.end());
   if (!play.opened) {
-    ReportLoadFailure(file, errors);
+    ReportBoxes(0, errors);
     exitCode = ExitFileError;
   } else if (play.saveChosen) {
-    std::vector<GivenPath> paths{file};
-    if (output) paths.insert(paths.begin(), *output);
     const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
     for (std::size_t i = play.boxesBeforeSave; i < boxes.size(); ++i)
       if (IsWriteFailure(boxes[i])) {
-        errors.push_back(AsGiven(boxes[i].text, paths));
+        errors.push_back(boxes[i].text);
         exitCode = ExitFileError;
       }
   }

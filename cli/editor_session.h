@@ -3,11 +3,10 @@
 // file, a person's entries played on its pages and Save chosen.
 //
 // The editor writes "skaldrun.bak" into the current folder at every load. skaldrun-cli writes no
-// backup unless asked, so every load here runs with a private, fresh current folder that is
-// removed afterwards; when a backup is asked for, the one the editor wrote there is put in place
-// in the caller's folder, through the same crash-safe replacement the editor writes with, once
-// nothing has been refused. Paths given relative to the caller's folder are handed to the editor
-// made absolute, and its messages name them again as they were given.
+// file it was not asked for: show and diff read the file with the editor's own read and write
+// nothing, and set keeps the backup of the editor's load in memory; with --backup it is written
+// into the caller's folder the way the editor writes its own, once nothing has been refused.
+// Paths go to the editor exactly as given, and its messages name them so.
 #pragma once
 
 #include "cli/edit_bindings.h"
@@ -24,9 +23,10 @@ constexpr int ExitDiffers = 1;     // diff found differences
 constexpr int ExitRefused = 2;     // a usage or value error
 constexpr int ExitFileError = 3;   // a file could not be loaded or written
 
-// Loads path as the editor does. Returns ExitDone with onDisk holding the file's bytes as they are
-// on disk (without the adjustments the load makes in memory), or ExitFileError with the editor's
-// messages in errors. With backup, also leaves the editor's skaldrun.bak in the current folder.
+// Reads path as the editor's load does, once. Returns ExitDone with onDisk holding the file's bytes
+// as they are on disk (without the adjustments the load makes in memory), or ExitFileError with
+// the editor's messages in errors. With backup, also writes the editor's skaldrun.bak into the
+// current folder.
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors);
 
 // What one control of a page shows.

@@ -3,7 +3,13 @@
 #include "cli/command_line.h"
 
 #include <iostream>
+#include <new>
 
 int main(int argc, char** argv) {
-  return RunCommandLine(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
+  try {
+    return RunCommandLine(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "skaldrun-cli: Not enough memory!\n";
+    return 3;
+  }
 }

@@ -156,7 +156,8 @@ inline constexpr const Field* CharacterFields[] = {
 // All fixed fields lie in the first FixedFieldsEnd bytes of the file.
 inline constexpr std::uint32_t FixedFieldsEnd = 808;
 
-inline constexpr char CharacterSignature[8] = {'C', 'H', 'R', ' ', 'V', '1', '.', '0'};
+inline constexpr std::uint32_t SignatureLength = 8;
+inline constexpr char CharacterSignature[SignatureLength] = {'C', 'H', 'R', ' ', 'V', '1', '.', '0'};
 
 inline constexpr std::uint32_t ItemRecordSize = 20;
 inline constexpr std::uint32_t ItemSlotCount = 37;

@@ -14,9 +14,7 @@
 
 namespace {
 
-FileFaultHook faultHook = nullptr;
-
-bool Faulted(FileStep step) { return faultHook != nullptr && faultHook(step); }
+bool Faulted(FileStep step) { return FileStepFails(step); }
 
 // The wide form of a UTF-8 name; empty for text that is not UTF-8 or an empty name.
 std::wstring WideName(std::string_view path) {
@@ -174,7 +172,3 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
     return Discard(INVALID_HANDLE_VALUE, temporary, ReplaceResult::WriteFailed);
   return ReplaceResult::Replaced;
 }
-
-void SetFileFaultHook(FileFaultHook hook) { faultHook = hook; }
-
-bool FileStepFails(FileStep step) { return Faulted(step); }

@@ -7,9 +7,6 @@
 #include "document/save.h"
 #include "platform/dialogs.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -32,40 +29,63 @@ static_assert(OpenFlags == 0x8980A && SaveAsFlags == 0x8880A);
 
 }  // namespace
 
-int LoadCharacter(HWND owner, std::string_view path) {
-  EditorState& doc = Editor();
-  doc.maxQuantitiesFlag = false;
-  doc.image.reset();
-
-  const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-  // Only regular files: a folder cannot be read, and a pipe or device could block forever.
-  QFile file(name);
-  if (FileStepFails(FileStep::Open) || !QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
+int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image) {
+  ReadableFile file;
+  if (!OpenFileForReading(path, whose, file))
     return Fail(owner, FormatMessageText("Error opening file %s!", path), "File Error");
 
-  const qint64 size = file.size();
-  if (size == 0) return 0;
-
-  CharacterImage image;
-  if (size > qint64{std::numeric_limits<std::uint32_t>::max()})
-    return Fail(owner, "Not enough memory!", "Allocation Error");
+  // An empty file is refused as a short one is, so a double-clicked empty character says why.
+  const std::uint64_t size = file.length;
+  if (size == 0) return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
+  if (size > MaxCharacterFileSize) return Fail(owner, "Not enough memory!", "Allocation Error");
+  CharacterImage read;
   try {
-    image.bytes.resize(static_cast<std::size_t>(size));
+    read.bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
     return Fail(owner, "Not enough memory!", "Allocation Error");
   }
 
-  const qint64 head = std::min<qint64>(size, 8);
-  if (ReadFromFile(file, image.bytes.data(), head) < 8)
+  const auto length = static_cast<std::int64_t>(size);
+  const std::int64_t head = std::min<std::int64_t>(length, SignatureLength);
+  if (ReadFromFile(file, read.bytes.data(), head) < SignatureLength)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
-  if (std::memcmp(image.bytes.data(), CharacterSignature, 8) != 0)
+  if (std::memcmp(read.bytes.data(), CharacterSignature, SignatureLength) != 0)
     return Fail(owner, "Skaldrun requires character v1.0 files.", "Wrong File");
-  if (ReadFromFile(file, image.bytes.data() + 8, size - 8) < size - 8)
+  if (ReadFromFile(file, read.bytes.data() + SignatureLength, length - SignatureLength) < length - SignatureLength)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
+  image = std::move(read);
+  return 1;
+}
 
+namespace {
+
+int LoadCharacterFrom(HWND owner, std::string_view path, NameOwner whose) {
+  EditorState& doc = Editor();
+  doc.maxQuantitiesFlag = false;
+  doc.image.reset();
+  CharacterImage image;
+  if (ReadCharacterFile(owner, path, whose, image) == 0) return 0;
   doc.image = std::move(image);
-  WriteCharacterFile(owner, BackupFileName);
-  file.close();
+  WriteBackupFile(owner);
+  return 1;
+}
+
+}  // namespace
+
+int LoadCharacter(HWND owner, std::string_view path) { return LoadCharacterFrom(owner, path, NameOwner::Person); }
+
+int OpenCharacterFile(HWND owner, std::string_view path, std::size_t nameOffset) {
+  CharacterImage image;
+  if (ReadCharacterFile(owner, path, NameOwner::Person, image) == 0) return 0;
+
+  EditorState& doc = Editor();
+  doc.maxQuantitiesFlag = false;
+  doc.image = std::move(image);
+  const std::size_t nameAt = std::min(nameOffset, path.size());
+  doc.fullPath = std::string(path);
+  doc.fileName = std::string(path.substr(nameAt));
+  doc.directory = std::string(path.substr(0, nameAt));
+  WriteBackupFile(owner);
   return 1;
 }
 
@@ -89,15 +109,15 @@ int RunFileDialog(HWND owner, const char* title, int mode) {
   if (settings.lpstrFile.empty()) return 1;
 
   const std::string& chosen = settings.lpstrFile;
+  // A file that fails to load leaves the character being edited as it was, as a cancel does.
+  if (mode == 0) {
+    OpenCharacterFile(owner, chosen, settings.nFileOffset);
+    return 1;
+  }
   const std::size_t nameAt = std::min(settings.nFileOffset, chosen.size());
   doc.fullPath = chosen;
   doc.fileName = chosen.substr(nameAt);
   doc.directory = chosen.substr(0, nameAt);
-
-  if (mode == 0) {
-    doc.image.reset();
-    return LoadCharacter(owner, *doc.fullPath);
-  }
   if (!doc.image) return 1;
   return WriteCharacterFile(owner, *doc.fullPath);
 }
@@ -105,7 +125,7 @@ int RunFileDialog(HWND owner, const char* title, int mode) {
 int RestoreBackup(HWND owner) {
   EditorState& doc = Editor();
   doc.image.reset();
-  if (LoadCharacter(owner, BackupFileName) == 0) return 0;
+  if (LoadCharacterFrom(owner, BackupFileName, NameOwner::Program) == 0) return 0;
   doc.fileName = BackupMarker{};
   return 1;
 }

@@ -7,23 +7,48 @@
 #include "document/message_text.h"
 #include "platform/dialogs.h"
 
+namespace {
+
+ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t size) {
+  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program);
+}
+
+BackupWriter backupWriter = WriteBackupInCurrentFolder;
+
+void ShowWriteResult(HWND owner, ReplaceResult result, std::string_view path) {
+  switch (result) {
+    case ReplaceResult::Replaced: break;
+    case ReplaceResult::OpenFailed:
+      MessageBoxA(owner, FormatMessageText("Error opening file, %s", path), "File Error", MB_OK);
+      break;
+    case ReplaceResult::WriteFailed:
+      MessageBoxA(owner, FormatMessageText("Error writing file, %s", path), "Write Error", MB_OK);
+      break;
+  }
+}
+
+}  // namespace
+
 int WriteCharacterFile(HWND owner, std::optional<std::string_view> path) {
   if (!path) return 0;
   ApplyWriteAdjustments();
 
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return 1;
-  switch (ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image))) {
-    case ReplaceResult::Replaced: break;
-    case ReplaceResult::OpenFailed:
-      MessageBoxA(owner, FormatMessageText("Error opening file, %s", *path), "File Error", MB_OK);
-      break;
-    case ReplaceResult::WriteFailed:
-      MessageBoxA(owner, FormatMessageText("Error writing file, %s", *path), "Write Error", MB_OK);
-      break;
-  }
+  ShowWriteResult(owner, ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person),
+                  *path);
   return 1;
 }
+
+int WriteBackupFile(HWND owner) {
+  ApplyWriteAdjustments();
+  const std::optional<CharacterImage>& image = Editor().image;
+  if (!image) return 1;
+  ShowWriteResult(owner, backupWriter(image->bytes.data(), ImageLength(*image)), BackupFileName);
+  return 1;
+}
+
+void SetBackupWriter(BackupWriter writer) { backupWriter = writer != nullptr ? writer : WriteBackupInCurrentFolder; }
 
 void ApplyWriteAdjustments() {
   EditorState& doc = Editor();

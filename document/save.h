@@ -1,6 +1,7 @@
 // Writing the image back: the write-time adjustments and every write, the backup included.
 #pragma once
 
+#include "document/file_access.h"
 #include "platform/win_types.h"
 
 #include <optional>
@@ -11,6 +12,16 @@
 // returns 1, a failure having been shown to the user. The file on disk is either the old content
 // or the new one, whole, whatever fails.
 int WriteCharacterFile(HWND owner, std::optional<std::string_view> path);
+
+// Writes the backup every load makes: the same adjustments, messages and result as
+// WriteCharacterFile with skaldrun.bak, through the backup writer, so a link planted at that name is
+// replaced, never written through.
+int WriteBackupFile(HWND owner);
+
+// Where the backup goes. The default replaces skaldrun.bak in the current folder; a tool that must
+// leave nothing behind puts a writer of its own here, and nullptr puts the default back.
+using BackupWriter = ReplaceResult (*)(const std::uint8_t* data, std::uint32_t size);
+void SetBackupWriter(BackupWriter writer);
 
 // Max quantities when maxQuantitiesFlag is set, then the ranger's default racial enemy.
 void ApplyWriteAdjustments();

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <new>
 #include <string>
 
 struct Instance {};
@@ -15,7 +17,11 @@ Instance programInstance;
 }
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // Qt sees only the program's name: a character called "-reverse" or "-platform" is a file to
+  // open, not an option. Qt's own settings still come from its environment variables.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(ProgramName);
   qt::Install();
 

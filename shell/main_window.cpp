@@ -16,13 +16,20 @@ namespace {
 constexpr int AboutTemplate = 108;
 constexpr int EscapeCharacter = 27;
 
+// Save and Save As only while there is something to write: a name kept after a failed Restore
+// has no image behind it, and a command that cannot write must not ask or claim to.
+void UpdateWriteCommands() {
+  ShellState& shell = Shell();
+  const UINT state = IsFileOpen() && Editor().image ? MF_ENABLED : MF_GRAYED;
+  EnableMenuItem(shell.mainMenu, CommandSave, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, CommandSaveAs, MF_BYCOMMAND | state);
+}
+
 void Resynchronise(HWND window) {
   ShellState& shell = Shell();
   const bool open = IsFileOpen();
   if (open) UpdateTitle(window, ShownFileName());
-  const UINT state = open ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(shell.mainMenu, CommandSave, MF_BYCOMMAND | state);
-  EnableMenuItem(shell.mainMenu, CommandSaveAs, MF_BYCOMMAND | state);
+  UpdateWriteCommands();
   if (shell.currentPage == nullptr) return;
   SendMessageA(shell.currentPage, UM_REFRESH, open ? 1 : 0, 0);
   ShowWindow(shell.currentPage, SW_SHOW);
@@ -43,6 +50,8 @@ LRESULT Create(HWND window) {
   }
 
   if (IsFileOpen() && doc.fullPath && LoadCharacter(window, *doc.fullPath) == 0) {
+    // A launcher or a script can tell that the file it named was not opened.
+    shell.exitCode = 1;
     DestroyWindow(window);
     return 0;
   }
@@ -79,10 +88,8 @@ void Command(HWND window, int command) {
   ShellState& shell = Shell();
   switch (command) {
     case CommandOpen:
-      if (RunFileDialog(window, "Open", 0) == 0)
-        DestroyWindow(window);
-      else
-        SendMessageA(window, UM_REFRESH, 0, 0);
+      RunFileDialog(window, "Open", 0);
+      SendMessageA(window, UM_REFRESH, 0, 0);
       break;
     case CommandSave:
       CommitCurrentPage();
@@ -94,7 +101,10 @@ void Command(HWND window, int command) {
       if (IsFileOpen()) UpdateTitle(window, ShownFileName());
       break;
     case CommandRestore:
-      if (RestoreBackup(window) == 1) SendMessageA(window, UM_REFRESH, 0, 0);
+      if (RestoreBackup(window) == 1)
+        SendMessageA(window, UM_REFRESH, 0, 0);
+      else
+        UpdateWriteCommands();
       break;
     case CommandExit:
       PostQuitMessage(0);
@@ -114,7 +124,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:
       return Create(window);
     case WM_DESTROY:
-      PostQuitMessage(0);
+      PostQuitMessage(Shell().exitCode);
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -21,6 +21,7 @@ struct ShellState {
   HIMAGELIST logoImages = nullptr;         // five 32 x 32 frames
   HDC logoSurface = nullptr;               // memory surface the frames are drawn into
   HBITMAP logoBitmap = nullptr;            // 32 x 32, selected into the surface until exit
+  int exitCode = 0;                        // 1 once the file named at start has failed to load
 };
 
 ShellState& Shell();

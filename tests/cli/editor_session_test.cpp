@@ -273,7 +273,7 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
       {"sub/../missing.chr", "Error opening file sub/../missing.chr!"},
       {"wrong.chr", "Skaldrun requires character v1.0 files."},
       {"short.chr", "Error reading file short.chr!"},
-      {"empty.chr", "empty.chr: the file is empty; the editor loads nothing from it"},
+      {"empty.chr", "Error reading file empty.chr!"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
@@ -294,7 +294,8 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
 int temporariesMade = 0;
 
 // The load's backup is the first file the editor makes; the save the second.
-bool FailTheSecondTemporary(FileStep step) { return step == FileStep::CreateTemporary && ++temporariesMade == 2; }
+// The load's backup is kept in memory, so the first temporary made is the save's.
+bool FailTheFirstTemporary(FileStep step) { return step == FileStep::CreateTemporary && ++temporariesMade == 1; }
 bool FailEveryWrite(FileStep step) { return step == FileStep::Write; }
 
 TEST_F(EditorSessionTest, AFailedWriteGivesTheEditorsMessage) {
@@ -302,7 +303,7 @@ TEST_F(EditorSessionTest, AFailedWriteGivesTheEditorsMessage) {
   const std::string file = Put("hero.chr", fighter);
   std::vector<std::string> errors;
   temporariesMade = 0;
-  SetFileFaultHook(FailTheSecondTemporary);
+  SetFileFaultHook(FailTheFirstTemporary);
   EXPECT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
   EXPECT_EQ(errors, std::vector<std::string>{"Error opening file, hero.chr"});
   EXPECT_EQ(ReadBytes(file), fighter.bytes);

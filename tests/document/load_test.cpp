@@ -66,14 +66,18 @@ TEST_F(LoadTest, MissingFileAndFolderCannotBeOpened) {
   }
 }
 
-TEST_F(LoadTest, EmptyFileFailsSilently) {
+// An empty file says why it is refused, as a short one does, so a double-clicked empty character
+// never seems to do nothing.
+TEST_F(LoadTest, EmptyFileIsRefusedAsAShortFileIs) {
   const std::string path = folder.Path("empty.chr");
   WriteBytes(path, {});
   Editor().maxQuantitiesFlag = true;
   EXPECT_EQ(LoadCharacter(nullptr, path), 0);
-  EXPECT_TRUE(headless::BoxesShown().empty());
+  EXPECT_EQ(OnlyBox().text, "Error reading file " + path + "!");
+  EXPECT_EQ(OnlyBox().caption, "Read Error");
   EXPECT_FALSE(Editor().image.has_value());
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
+  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
 }
 
 TEST_F(LoadTest, FileTooLargeForAnImageIsRefusedAsOutOfMemory) {

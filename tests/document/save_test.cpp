@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace {
 
 using SaveTest = DocumentTest;
@@ -152,23 +154,54 @@ TEST_F(SaveOpenFile, FailedSaveAsKeepsTheNewPaths) {
   EXPECT_TRUE(Editor().image.has_value());
 }
 
-TEST_F(SaveOpenFile, OpenReplacesTheImageAndFailureLeavesThePathsOfTheFailedFile) {
+TEST_F(SaveOpenFile, OpenReplacesTheImageThePathsAndTheFlag) {
   const CharacterImage other = MakeCharacter({{&fields::strength, 7}});
   const std::string otherPath = PutFile("other.chr", other);
+  Editor().maxQuantitiesFlag = true;
   headless::AnswerNextFileDialog(otherPath);
   EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
   EXPECT_EQ(Editor().image->bytes, other.bytes);
   EXPECT_EQ(ShownFileName(), "other.chr");
+  EXPECT_EQ(Editor().fullPath, otherPath);
+  EXPECT_EQ(Editor().directory, folder.Path(""));
+  EXPECT_FALSE(Editor().maxQuantitiesFlag);
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), other.bytes);
+}
 
-  const std::string wrong = folder.Path("wrong.chr");
-  WriteBytes(wrong, {'n', 'o', 'p', 'e', '!', '!', '!', '!', '!'});
-  headless::AnswerNextFileDialog(wrong);
-  EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 0);
-  EXPECT_EQ(OnlyBox().caption, "Wrong File");
-  EXPECT_FALSE(Editor().image.has_value());
-  EXPECT_EQ(Editor().fullPath, wrong);
-  EXPECT_EQ(ShownFileName(), "wrong.chr");
-  EXPECT_EQ(ReadBytes(path), original.bytes);
+// A wrong pick in the Open dialog must not cost the character being edited: every way a file can
+// fail to load leaves the image with its unsaved edits, the paths and the flag as a cancel would.
+TEST_F(SaveOpenFile, AFileThatFailsToOpenKeepsTheCharacterBeingEdited) {
+  struct Row {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> content;  // none: no file at all
+    const char* caption;
+  };
+  const Row rows[] = {
+      {"wrong signature", std::vector<std::uint8_t>{'n', 'o', 'p', 'e', '!', '!', '!', '!', '!'}, "Wrong File"},
+      {"empty", std::vector<std::uint8_t>{}, "Read Error"},
+      {"five bytes", std::vector<std::uint8_t>{'C', 'H', 'R', ' ', 'V'}, "Read Error"},
+      {"missing", std::nullopt, "File Error"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    headless::Install();
+    StoreField(*Editor().image, fields::strength, 17);  // an edit not saved yet
+    Editor().maxQuantitiesFlag = true;
+    const CharacterImage edited = *Editor().image;
+    const std::string bad = folder.Path(std::string(row.name) + ".chr");
+    if (row.content) WriteBytes(bad, *row.content);
+    headless::AnswerNextFileDialog(bad);
+
+    EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+    EXPECT_EQ(OnlyBox().caption, row.caption);
+    ASSERT_TRUE(Editor().image.has_value());
+    EXPECT_EQ(Editor().image->bytes, edited.bytes);
+    EXPECT_EQ(Editor().fullPath, path);
+    EXPECT_EQ(ShownFileName(), "hero.chr");
+    EXPECT_EQ(Editor().directory, folder.Path(""));
+    EXPECT_TRUE(Editor().maxQuantitiesFlag);
+    EXPECT_EQ(ReadBytes(path), original.bytes);
+  }
 }
 
 TEST_F(SaveTest, SaveAsWithoutAnImageWritesNothing) {

@@ -90,7 +90,7 @@ TEST_F(FaultTest, EveryFailedReadShowsItsMessageAndHoldsNoImage) {
     headless::AnswerNextFileDialog(path);
     {
       HookGuard guard(row.hook);
-      EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 0);
+      EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);  // a failed Open carries on, as a cancelled one
     }
     ASSERT_EQ(headless::BoxesShown().size(), 1u) << Boxes();
     EXPECT_EQ(headless::BoxesShown()[0].text, FormatMessageText(row.text, path));

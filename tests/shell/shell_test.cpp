@@ -133,21 +133,35 @@ TEST_F(ShellTest, APathWithBlanksGivenWholeLoads) {
   EXPECT_EQ(caption, "Skaldrun - [my hero.chr]");
 }
 
-TEST_F(ShellTest, AFailedStartUpLoadEndsTheProgramWithoutAWindow) {
+// Ending with 1 lets a launcher or a script tell that the file it named did not open.
+TEST_F(ShellTest, AFailedStartUpLoadEndsTheProgramWithoutAWindowAndWithCode1) {
   const std::string path = folder.Path("hero.chr");
   WriteBytes(path, {'n', 'o', 't', ' ', 'a', ' ', 'c', 'h', 'a', 'r'});
-  for (const std::string& commandLine : {path, "\"" + path + "\"", folder.Path("missing.chr")}) {
+  const std::string empty = folder.Path("empty.chr");
+  WriteBytes(empty, {});
+  for (const std::string& commandLine : {path, "\"" + path + "\"", folder.Path("missing.chr"), empty}) {
     SCOPED_TRACE(commandLine);
     headless::Install();
     ResetProgram();
     bool ranInput = false;
     Then([&] { ranInput = true; });
-    EXPECT_EQ(Run(commandLine), 0);
+    EXPECT_EQ(Run(commandLine), 1);
     ASSERT_EQ(headless::BoxesShown().size(), 1u);
     EXPECT_EQ(Main(), nullptr);
     EXPECT_FALSE(ranInput);
   }
-  EXPECT_EQ(headless::BoxesShown()[0].text, "Error opening file " + folder.Path("missing.chr") + "!");
+  EXPECT_EQ(headless::BoxesShown()[0].text, "Error reading file " + empty + "!");
+  EXPECT_EQ(headless::BoxesShown()[0].caption, "Read Error");
+}
+
+TEST_F(ShellTest, AProgramThatLoadedItsFileEndsWithCode0AfterALaterFailedOpen) {
+  const std::string path = PutCharacter("hero.chr", MakeCharacter());
+  Then([&] {
+    headless::AnswerNextFileDialog(folder.Path("missing.chr"));
+    Choose(CommandOpen);
+  });
+  Then([&] { Choose(CommandExit); });
+  EXPECT_EQ(Run(path), 0);
 }
 
 TEST_F(ShellTest, AFolderOnTheCommandLineLoadsNothing) {
@@ -171,8 +185,10 @@ TEST_F(ShellTest, CancelledOpenShowsTheStoredValuesAgain) {
   EXPECT_EQ(Run(path), 0);
 }
 
-TEST_F(ShellTest, OpenOfAWrongFileEndsTheProgram) {
-  const CharacterImage image = MakeCharacter();
+// The typed value is not committed yet when Open is chosen, so what the editor keeps after a
+// wrong pick is the image's value, shown again on the page, and the program goes on.
+TEST_F(ShellTest, OpenOfAWrongFileKeepsTheCharacterAndTheWindow) {
+  const CharacterImage image = MakeCharacter({{&fields::strength, 12}});
   const std::string path = PutCharacter("hero.chr", image);
   const std::string wrong = folder.Path("wrong.chr");
   WriteBytes(wrong, std::vector<std::uint8_t>(900, 'x'));
@@ -181,11 +197,17 @@ TEST_F(ShellTest, OpenOfAWrongFileEndsTheProgram) {
     EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
     headless::AnswerNextFileDialog(wrong);
     Choose(CommandOpen);
+    EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    EXPECT_EQ(Shell().currentTab, 0);
+    EXPECT_TRUE(Enabled(CommandSave));
+    EXPECT_EQ(Editor().fullPath, path);
+    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
   });
   Then([&] { ranAfter = true; });
+  Then([&] { Choose(CommandExit); });
   EXPECT_EQ(Run(path), 0);
-  EXPECT_FALSE(ranAfter);
-  EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
+  EXPECT_TRUE(ranAfter);
   EXPECT_EQ(ReadBytes(path), image.bytes);
 }
 
@@ -261,9 +283,19 @@ TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
     EXPECT_EQ(headless::BoxesShown().back().text, "Error opening file skaldrun.bak!");
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     EXPECT_FALSE(Editor().image.has_value());
+    // Nothing to write without an image, so neither command may ask or seem to write.
+    EXPECT_FALSE(Enabled(CommandSave));
+    EXPECT_FALSE(Enabled(CommandSaveAs));
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandSave));
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandSaveAs));
+    EXPECT_EQ(headless::BoxesShown().size(), 1u);
+    EXPECT_TRUE(headless::FileDialogsShown().empty());
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    // A good Restore brings them back.
+    WriteBytes(folder.Path("skaldrun.bak"), ReadBytes(path));
+    Choose(CommandRestore);
     EXPECT_TRUE(Enabled(CommandSave));
-    headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);  // nothing to write without an image
+    EXPECT_TRUE(Enabled(CommandSaveAs));
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path)[668], 12);
