@@ -33,6 +33,11 @@ add_subdirectory(${SKALDRUN_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EX
 # under Wine, and ctest does that one program at a time, so the Wine prefix is made only once.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
+# GCC 12 reports std::string copies and compares it inlined at -O2 and above as overlapping or
+# reading too far (GCC bugs 105329, 105651)
+# in the cross compiler's own C++ library; nothing of ours is involved.
+add_compile_options(-Wno-restrict -Wno-stringop-overread)
+
 # Wide file names and the Unicode calls wherever a header offers both.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
@@ -40,13 +45,11 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 function(add_skaldrun_for_windows)
   add_library(skaldrun_win32 STATIC
     platform/win32/win32_host.cpp
-    platform/win32/window_mirror.cpp
-    platform/win32/prompts.cpp
-    platform/win32/loop.cpp
+    platform/win32/native.cpp
   )
   target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 comdlg32 gdi32 PRIVATE skaldrun_warnings)
 
-  add_executable(skaldrun WIN32 platform/win32/win32_main.cpp platform/win32/skaldrun.rc)
+  add_executable(skaldrun WIN32 platform/win32/win32_main.cpp)
   target_link_libraries(skaldrun PRIVATE skaldrun_shell skaldrun_win32 skaldrun_warnings)
   install(TARGETS skaldrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
