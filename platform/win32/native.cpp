@@ -198,6 +198,11 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_CLOSE:
       if (events != nullptr && LayerOf(window) != nullptr) events->closed(LayerOf(window));
       return 0;
+    case WM_LBUTTONDOWN:
+      // A click beside the controls gives the focus to the window itself, so that a key typed
+      // next reaches the main window as the program expects, not the control last clicked.
+      SetFocus(GetAncestor(window, GA_ROOT));
+      return 0;
     case WM_CHAR:
       if (events != nullptr && LayerOf(window) != nullptr) events->character(LayerOf(window), static_cast<unsigned>(wParam));
       return 0;
