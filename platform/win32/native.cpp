@@ -50,6 +50,8 @@ LayerWindow LayerOf(HWND window) { return reinterpret_cast<LayerWindow>(GetWindo
 // ---------------------------------------------------------------------------------------------
 // The dialog font and its units, from one real dialog made in it and kept hidden.
 
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 HWND MeasuringDialog() {
   static HWND dialog = [] {
     // A DLGTEMPLATE with no items, no menu, no class and no caption, then the font.
@@ -63,7 +65,7 @@ HWND MeasuringDialog() {
     *at++ = 8;  // points
     for (const wchar_t* face = L"MS Sans Serif"; *face != 0; ++face) *at++ = static_cast<WORD>(*face);
     *at = 0;
-    return CreateDialogIndirectParamW(Instance(), header, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    return CreateDialogIndirectParamW(Instance(), header, nullptr, QuietDialogProc, 0);
   }();
   return dialog;
 }
