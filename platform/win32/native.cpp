@@ -326,7 +326,8 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
                           std::uint32_t exStyle, NativeRect rect, std::string_view text) {
   RegisterClasses();
   const DWORD hidden = style & ~DWORD{WS_VISIBLE};
-  const DWORD child = (hidden & ~DWORD{WS_POPUP}) | WS_CHILD | WS_CLIPSIBLINGS;
+  // No clipping of siblings or children: a group box's inside is painted by the dialog under it.
+  const DWORD child = (hidden & ~DWORD{WS_POPUP}) | WS_CHILD;
   const wchar_t* className = PaneClass;
   DWORD shown = child;
   HMENU childId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
@@ -342,12 +343,13 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
       if ((hidden & DS_SYSMODAL) != 0) exStyle |= WS_EX_TOPMOST;
       childId = nullptr;
       break;
-    case NativeClass::Pane: shown = (child & ~DWORD{0xFFFF}) | WS_CLIPCHILDREN; break;
+    case NativeClass::Pane: shown = child & ~DWORD{0xFFFF}; break;
     case NativeClass::Static: className = WC_STATICW; break;
     case NativeClass::Edit: className = WC_EDITW; shown = child | ES_AUTOHSCROLL; exStyle |= WS_EX_CLIENTEDGE; break;
     case NativeClass::Button: className = WC_BUTTONW; shown = ButtonStyle(child); break;
     case NativeClass::ComboBox: className = WC_COMBOBOXW; shown = child | WS_VSCROLL; break;
-    case NativeClass::TabControl: className = WC_TABCONTROLW; shown = child | WS_CLIPCHILDREN; break;
+    // Focused by a click, so that the arrow keys then move between the tabs as a person expects.
+    case NativeClass::TabControl: className = WC_TABCONTROLW; shown = child | TCS_FOCUSONBUTTONDOWN; break;
     case NativeClass::Icon: className = IconClass; shown = child & ~DWORD{0xFFFF}; break;
   }
   const std::wstring caption = Wide(text);

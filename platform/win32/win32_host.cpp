@@ -208,6 +208,27 @@ NativeWindow MakePopup(HWND window) {
   return popup;
 }
 
+bool IsTabControl(HWND window) {
+  return window != nullptr && window->kind == WindowKind::Control && window->control == ControlKind::TabControl;
+}
+
+// The dialog font Windows picks here may be wider than the one the program's window size was
+// planned for: the tab control grows to hold its page, the page as far in from the right and
+// bottom as from the left, and the main window's client area to hold the tab control.
+void FitAroundPage(HWND page) {
+  HWND tabControl = page->parent;
+  Mirror* tabs = Find(tabControl);
+  Mirror* frame = tabControl->parent != nullptr ? Find(tabControl->parent) : nullptr;
+  if (tabs == nullptr || frame == nullptr) return;
+  const NativeRect needed = DialogUnitsToPixels(0, 0, page->x + page->cx + page->x, page->y + page->cy + page->x);
+  NativeRect bounds = NativeBounds(tabs->native);
+  if (bounds.width >= needed.width && bounds.height >= needed.height) return;
+  bounds.width = std::max(bounds.width, needed.width);
+  bounds.height = std::max(bounds.height, needed.height);
+  MoveNative(tabs->native, bounds);
+  FitNativeClient(frame->native, bounds.x + bounds.width + bounds.x, bounds.y + bounds.height + bounds.y);
+}
+
 void Created(HWND window) {
   NativeWindow native = nullptr;
   if (window->kind == WindowKind::Control) {
@@ -232,6 +253,7 @@ void Created(HWND window) {
   mirror.shownText = window->kind == WindowKind::Control ? window->text : std::string();
   Mirrors()[window] = mirror;
   MirrorState(window);
+  if (window->kind == WindowKind::Dialog && !IsPopup(window) && IsTabControl(window->parent)) FitAroundPage(window);
 }
 
 void Changed(HWND window) { MirrorState(window); }
