@@ -338,7 +338,7 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
       childId = nullptr;
       break;
     case NativeClass::Popup:
-      shown = WS_POPUP | WS_CLIPCHILDREN | ((hidden & DS_MODALFRAME) != 0 ? WS_DLGFRAME : WS_BORDER);
+      shown = WS_POPUP | ((hidden & DS_MODALFRAME) != 0 ? WS_DLGFRAME : WS_BORDER);
       exStyle |= (hidden & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0;
       if ((hidden & DS_SYSMODAL) != 0) exStyle |= WS_EX_TOPMOST;
       childId = nullptr;
