@@ -124,7 +124,7 @@ void TabChange(benchmark::State& state) {
 // A person's pick in the Standard page's class list, which commits and reloads the page.
 void CommitAfterListPick(benchmark::State& state) {
   SelectTab(0);
-  HWND classList = GetDlgItem(Shell().currentPage, 1012);
+  HWND classList = GetDlgItem(Shell().currentPage, IDC_STANDARD_CLASS);
   int pick = 0;
   for (auto _ : state) {
     PersonPicksListEntry(classList, pick);

@@ -47,7 +47,7 @@ void TabChange(benchmark::State& state) {
 
 void CommitAfterListPick(benchmark::State& state) {
   SelectTab(0);
-  HWND classList = GetDlgItem(Shell().currentPage, 1012);
+  HWND classList = GetDlgItem(Shell().currentPage, IDC_STANDARD_CLASS);
   int pick = 0;
   for (auto _ : state) {
     PersonPicksListEntry(classList, pick);

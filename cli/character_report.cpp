@@ -191,7 +191,7 @@ std::string ShowJson(const CharacterReport& report) {
     shownTexts[key] = present ? Json(shown->text) : Json(nullptr);
   }
   out["shown"] = shownTexts;
-  return out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 DiffOutcome DiffCharacters(const CharacterReport& a, const CharacterReport& b) {

@@ -31,7 +31,7 @@ CharacterReport DescribeCharacter(std::string file, CharacterImage onDisk);
 // One aligned line a field: its name, its stored value and what the editor shows for it.
 std::string ShowText(const CharacterReport& report);
 
-// One JSON object with the keys file, name, fields, effective and shown.
+// One JSON object on one line, with the keys file, name, fields, effective and shown.
 std::string ShowJson(const CharacterReport& report);
 
 struct DiffOutcome {

@@ -33,15 +33,26 @@ void Report(std::ostream& err, const std::vector<std::string>& errors) {
   for (const std::string& error : errors) err << "skaldrun-cli: " << EscapedForTerminal(error) << "\n";
 }
 
-int RunShow(const std::string& file, bool json, bool backup, std::ostream& out, std::ostream& err) {
-  CharacterImage onDisk;
-  std::vector<std::string> errors;
-  const int loaded = LoadAsTheEditorDoes(file, backup, onDisk, errors);
-  Report(err, errors);
-  if (loaded != ExitDone) return loaded;
-  const CharacterReport report = DescribeCharacter(file, std::move(onDisk));
-  out << (json ? ShowJson(report) : ShowText(report));
-  return ExitDone;
+// Each file in turn, so a folder of characters is read in one process; one that cannot be read
+// is reported and the others still shown.
+int RunShow(const std::vector<std::string>& files, bool json, bool backup, std::ostream& out, std::ostream& err) {
+  int result = ExitDone;
+  bool first = true;
+  for (const std::string& file : files) {
+    CharacterImage onDisk;
+    std::vector<std::string> errors;
+    const int loaded = LoadAsTheEditorDoes(file, backup, onDisk, errors);
+    Report(err, errors);
+    if (loaded != ExitDone) {
+      result = loaded;
+      continue;
+    }
+    const CharacterReport report = DescribeCharacter(file, std::move(onDisk));
+    if (!json && !first) out << "\n";
+    out << (json ? ShowJson(report) : ShowText(report));
+    first = false;
+  }
+  return result;
 }
 
 int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, std::ostream& err) {
@@ -52,29 +63,60 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
     if (ParseAssignment(assignment, entry, refusal))
       request.entries.push_back(std::move(entry));
     else
-      refusals.push_back(std::move(refusal));
+      refusals.push_back(request.file + ": " + refusal);
   }
   Report(err, refusals);
   if (!refusals.empty()) return ExitRefused;
 
   std::vector<std::string> errors;
-  const int result = RunSet(request, errors);
+  std::vector<std::string> notes;
+  const int result = RunSet(request, errors, &notes);
   Report(err, errors);
+  Report(err, notes);
   return result;
 }
 
-int RunDiff(const std::string& first, const std::string& second, std::ostream& out, std::ostream& err) {
-  CharacterImage a;
-  CharacterImage b;
+// The first file beside each of the others; with more than two, each comparison opens with a line
+// that names both.
+int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  CharacterImage firstImage;
   std::vector<std::string> errors;
-  const int loadedA = LoadAsTheEditorDoes(first, false, a, errors);
-  const int loadedB = LoadAsTheEditorDoes(second, false, b, errors);
+  const int loadedFirst = LoadAsTheEditorDoes(files[0], false, firstImage, errors);
   Report(err, errors);
-  if (loadedA != ExitDone || loadedB != ExitDone) return ExitFileError;
-  const DiffOutcome outcome =
-      DiffCharacters(DescribeCharacter(first, std::move(a)), DescribeCharacter(second, std::move(b)));
-  out << outcome.text;
-  return outcome.identical ? ExitDone : ExitDiffers;
+  if (loadedFirst != ExitDone) return ExitFileError;
+  const CharacterReport first = DescribeCharacter(files[0], std::move(firstImage));
+
+  bool failed = false;
+  bool differs = false;
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    CharacterImage other;
+    errors.clear();
+    const int loaded = LoadAsTheEditorDoes(files[i], false, other, errors);
+    Report(err, errors);
+    if (loaded != ExitDone) {
+      failed = true;
+      continue;
+    }
+    const DiffOutcome outcome = DiffCharacters(first, DescribeCharacter(files[i], std::move(other)));
+    if (files.size() > 2) out << "diff " << EscapedForTerminal(files[0]) << " " << EscapedForTerminal(files[i]) << "\n";
+    out << outcome.text;
+    differs = differs || !outcome.identical;
+  }
+  if (failed) return ExitFileError;
+  return differs ? ExitDiffers : ExitDone;
+}
+
+constexpr const char* Commands[] = {"show", "set", "diff"};
+
+// A first word that is neither an option nor a command is named as such; CLI11 would only call it
+// an argument it did not expect.
+bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() < 2 || args[1].empty() || args[1].front() == '-') return false;
+  for (const char* command : Commands)
+    if (args[1] == command) return false;
+  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(args[1])
+      << "\"; the commands are show, set and diff (skaldrun-cli --help)\n";
+  return true;
 }
 
 }  // namespace
@@ -87,12 +129,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   app.set_version_flag("--version", std::string("skaldrun-cli ") + SKALDRUN_VERSION);
   app.require_subcommand(1);
 
+  if (RefusesAnUnknownCommand(args, err)) return ExitRefused;
+
   std::string file;
+  std::vector<std::string> files;
   bool json = false;
   bool backup = false;
-  CLI::App* show = app.add_subcommand("show", "Shows every field the editor shows, as the file holds it.");
-  show->add_option("FILE", file, "the character file")->required();
-  show->add_flag("--json", json, "one JSON object with the keys file, name, fields, effective and shown");
+  CLI::App* show = app.add_subcommand("show", "Shows every field the editor shows, as each file holds it.");
+  show->add_option("FILE", files, "the character files, one or more")->required();
+  show->add_flag("--json", json,
+                 "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective "
+                 "and shown");
   show->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
   show->footer(ExitCodesHelp);
 
@@ -109,12 +156,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   set->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
   set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
 
-  std::string first;
-  std::string second;
+  std::vector<std::string> compared;
   CLI::App* diff = app.add_subcommand(
-      "diff", "Lists every named field whose stored value differs, then how many other bytes differ.");
-  diff->add_option("A", first, "the first character file")->required();
-  diff->add_option("B", second, "the second character file")->required();
+      "diff",
+      "Lists every named field whose stored value differs, then how many other bytes differ; with more than two "
+      "files, the first beside each of the others.");
+  diff->add_option("FILES", compared, "the character files A B [C...]")->required()->expected(2, -1);
   diff->footer(ExitCodesHelp);
 
   std::vector<const char*> argv;
@@ -128,7 +175,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return ExitRefused;
   }
 
-  if (show->parsed()) return RunShow(file, json, backup, out, err);
+  if (show->parsed()) return RunShow(files, json, backup, out, err);
   if (set->parsed()) return RunSetCommand({file, output, backup, {}}, assignments, err);
-  return RunDiff(first, second, out, err);
+  return RunDiff(compared, out, err);
 }

@@ -17,11 +17,37 @@ const NotEditedField* FindNotEdited(std::string_view name) {
   return nullptr;
 }
 
-// The first entry with that exact text; a list may hold one text only once, so it is the one.
+bool IsNumber(std::string_view text) { return !text.empty() && AllDigits(text); }
+
+bool IsSignedNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  return IsNumber(text);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::ranges::equal(a, b, {}, Lower, Lower);
+}
+
+// The entry with that exact text (a list holds a text once); failing that the one entry that
+// matches when case is ignored. -1 for none, or when case-blind matching finds several.
 int FindChoice(std::span<const ChoiceEntry> choices, std::string_view text) {
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (text == choices[i].name) return static_cast<int>(i);
-  return -1;
+  int found = -1;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (!SameIgnoringCase(text, choices[i].name)) continue;
+    if (found >= 0) return -1;
+    found = static_cast<int>(i);
+  }
+  return found;
+}
+
+std::string EntriesOf(std::span<const ChoiceEntry> choices) {
+  std::string text;
+  for (const ChoiceEntry& choice : choices) text += (text.empty() ? "" : ", ") + InQuotes(choice.name);
+  return text;
 }
 
 }  // namespace
@@ -52,21 +78,34 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
   }
 
   entry = {binding, std::string(value), binding->control, 0};
+  // An unset shell variable gives an empty value; stored, it would zero the field unasked.
+  if (value.empty() && (binding->kind == EntryKind::NumberEdit || binding->kind == EntryKind::SignedEdit)) {
+    refusal = field + ": empty value; give 0 to store 0";
+    return false;
+  }
   switch (binding->kind) {
     case EntryKind::NumberEdit:
-      if (AllDigits(value)) return true;
+      if (IsNumber(value)) return true;
       refusal = field + ": the edit takes digits only, not " + InQuotes(value);
       return false;
     case EntryKind::SignedEdit:
-      return true;
+      // The window's edit takes any text and stores what is no number as 0; a script means a number.
+      if (IsSignedNumber(value)) return true;
+      refusal = field + ": the edit takes a number (a minus sign may lead), not " + InQuotes(value);
+      return false;
     case EntryKind::ChoiceList:
       entry.index = FindChoice(binding->choices, value);
-      if (entry.index >= 0) return true;
-      refusal = field + ": the list has no entry " + InQuotes(value);
+      if (entry.index >= 0) {
+        entry.text = binding->choices[static_cast<std::size_t>(entry.index)].name;
+        return true;
+      }
+      refusal = field + ": the list has no entry " + InQuotes(value) + "; it has " + EntriesOf(binding->choices);
       return false;
     case EntryKind::GenderRadio:
-      if (value == "Male" || value == "Female") {
-        entry.control = value == "Male" ? MaleButton : FemaleButton;
+      if (SameIgnoringCase(value, "Male") || SameIgnoringCase(value, "Female")) {
+        const bool male = SameIgnoringCase(value, "Male");
+        entry.control = male ? MaleButton : FemaleButton;
+        entry.text = male ? "Male" : "Female";
         return true;
       }
       refusal = field + ": the buttons are \"Male\" and \"Female\", not " + InQuotes(value);

@@ -7,21 +7,17 @@
 
 #include "document/character_image.h"
 #include "document/code_tables.h"
+#include "pages/page_controls.h"  // the control tables, EntryKind and the IDC_* names
+#include "pages/pages.h"          // TabPages, whose tab texts name the pages in messages
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-enum class EntryKind : std::uint8_t {
-  NumberEdit,   // a number-only edit: digits, or nothing for an emptied edit
-  SignedEdit,   // the THAC0 edit, the one edit that takes any text, a minus sign among it
-  ChoiceList,   // VALUE is the exact text of an entry; picking it commits the page at once
-  GenderRadio,  // "Male" or "Female": a click on that radio button
-  CheckBox,     // "0" or "1": the state the box is left in, clicked only when it differs
-};
 
 struct EditBinding {
   const char* name;                      // as on the command line and in show's output
@@ -32,52 +28,26 @@ struct EditBinding {
   std::span<const ChoiceEntry> choices;  // the list's entries, for ChoiceList only
 };
 
-constexpr int MaleButton = 1007;
-constexpr int FemaleButton = 1008;
+constexpr int MaleButton = IDC_STANDARD_MALE;
+constexpr int FemaleButton = IDC_STANDARD_FEMALE;
 
-// In tab order, and within a page in the order its reload shows the controls.
-// name               tab  control  kind                    field                      choices
-inline constexpr EditBinding EditBindings[] = {
-    {"gender",          0, MaleButton, EntryKind::GenderRadio, &fields::gender,          {}},
-    {"race",            0, 1011,  EntryKind::ChoiceList,  &fields::race,             RaceChoices},
-    {"charClass",       0, 1012,  EntryKind::ChoiceList,  &fields::charClass,        ClassChoices},
-    {"alignment",       0, 1013,  EntryKind::ChoiceList,  &fields::alignment,        AlignmentChoices},
-    {"strength",        0, 1000,  EntryKind::NumberEdit,  &fields::strength,         {}},
-    {"strengthPercent", 0, 1006,  EntryKind::NumberEdit,  &fields::strengthPercent,  {}},
-    {"dexterity",       0, 1001,  EntryKind::NumberEdit,  &fields::dexterity,        {}},
-    {"constitution",    0, 1002,  EntryKind::NumberEdit,  &fields::constitution,     {}},
-    {"intelligence",    0, 1003,  EntryKind::NumberEdit,  &fields::intelligence,     {}},
-    {"wisdom",          0, 1004,  EntryKind::NumberEdit,  &fields::wisdom,           {}},
-    {"charisma",        0, 1005,  EntryKind::NumberEdit,  &fields::charisma,         {}},
-    {"racialEnemy",     0, 1015,  EntryKind::ChoiceList,  &fields::racialEnemy,      RacialEnemyChoices},
-    {"specialist",      0, 1016,  EntryKind::ChoiceList,  &fields::specialist,       SpecialistChoices},
-    {"OpenLocks",       1, 1030,  EntryKind::NumberEdit,  &fields::openLocksBase,    {}},
-    {"Stealth",         1, 1028,  EntryKind::NumberEdit,  &fields::stealthBase,      {}},
-    {"FindTraps",       1, 1029,  EntryKind::NumberEdit,  &fields::findTrapsBase,    {}},
-    {"PickPockets",     1, 1031,  EntryKind::NumberEdit,  &fields::pickPocketsBase,  {}},
-    {"profLongSword",   1, 1042,  EntryKind::NumberEdit,  &fields::profLongSword,    {}},
-    {"profShortSword",  1, 1032,  EntryKind::NumberEdit,  &fields::profShortSword,   {}},
-    {"profBow",         1, 1033,  EntryKind::NumberEdit,  &fields::profBow,          {}},
-    {"profSpear",       1, 1034,  EntryKind::NumberEdit,  &fields::profSpear,        {}},
-    {"profBlunt",       1, 1035,  EntryKind::NumberEdit,  &fields::profBlunt,        {}},
-    {"profSpiked",      1, 1036,  EntryKind::NumberEdit,  &fields::profSpiked,       {}},
-    {"profAxe",         1, 1037,  EntryKind::NumberEdit,  &fields::profAxe,          {}},
-    {"profMissile",     1, 1039,  EntryKind::NumberEdit,  &fields::profMissile,      {}},
-    {"numAttacks",      1, 1040,  EntryKind::NumberEdit,  &fields::numAttacks,       {}},
-    {"maxHitPoints",    1, 1038,  EntryKind::NumberEdit,  &fields::maxHitPoints,     {}},
-    {"playerModel",     1, 1041,  EntryKind::ChoiceList,  &fields::playerModel,      PlayerModelChoices},
-    {"maxQuantities",   1, 1047,  EntryKind::CheckBox,    nullptr,                   {}},
-    {"saveDeath",       2, 1048,  EntryKind::NumberEdit,  &fields::saveDeath,        {}},
-    {"saveWands",       2, 1029,  EntryKind::NumberEdit,  &fields::saveWands,        {}},
-    {"savePolymorph",   2, 1030,  EntryKind::NumberEdit,  &fields::savePolymorph,    {}},
-    {"saveBreath",      2, 1031,  EntryKind::NumberEdit,  &fields::saveBreath,       {}},
-    {"saveSpell",       2, 1032,  EntryKind::NumberEdit,  &fields::saveSpell,        {}},
-    {"thac0",           2, 1049,  EntryKind::SignedEdit,  &fields::thac0,            {}},
-    {"lore",            2, 1050,  EntryKind::NumberEdit,  &fields::lore,             {}},
-    {"level1",          2, 1053,  EntryKind::NumberEdit,  &fields::level1,           {}},
-    {"level2",          2, 1052,  EntryKind::NumberEdit,  &fields::level2,           {}},
-    {"level3",          2, 1054,  EntryKind::NumberEdit,  &fields::level3,           {}},
-};
+constexpr std::size_t ControlCount() {
+  std::size_t count = 0;
+  for (std::span<const PageControl> table : PageControlTables) count += table.size();
+  return count;
+}
+
+// Every row of the pages' control tables, in tab order and within a page in table order.
+constexpr std::array<EditBinding, ControlCount()> BindingsOfPages() {
+  std::array<EditBinding, ControlCount()> bindings{};
+  std::size_t next = 0;
+  for (std::size_t tab = 0; tab < std::size(PageControlTables); ++tab)
+    for (const PageControl& control : PageControlTables[tab])
+      bindings[next++] = {control.name, static_cast<int>(tab), control.id, control.kind, control.field, control.choices};
+  return bindings;
+}
+
+inline constexpr std::array<EditBinding, ControlCount()> EditBindings = BindingsOfPages();
 static_assert(std::size(EditBindings) == 39);
 
 struct NotEditedField {
@@ -99,8 +69,10 @@ inline constexpr NotEditedField NotEditedFields[] = {
 };
 static_assert(std::size(NotEditedFields) == 8);
 
-// The tab captions, for messages.
-inline constexpr const char* PageNames[] = {"Standard", "Special", "Advanced"};
+// The tab captions, for messages: the pages' own.
+inline const char* const PageNames[] = {TabPages[0].page->tabText, TabPages[1].page->tabText,
+                                        TabPages[2].page->tabText};
+static_assert(std::size(PageNames) == TabCount);
 
 // One value to enter, checked against its control.
 struct Entry {

@@ -12,7 +12,10 @@
 #include "platform/tab_control.h"
 #include "shell/shell_state.h"
 
+#include <charconv>
 #include <new>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 struct Instance {};
@@ -67,9 +70,38 @@ bool IsWriteFailure(const headless::BoxShown& box) {
   return box.caption == "File Error" || box.caption == "Write Error";
 }
 
-void ReportBoxes(std::size_t from, std::vector<std::string>& errors) {
+// One line of a message about a file: a loop over many files can tell which one it is.
+std::string About(std::string_view file, std::string_view text) { return std::string(file) + ": " + std::string(text); }
+
+void ReportBoxes(std::size_t from, std::string_view file, std::vector<std::string>& errors) {
   const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
-  for (std::size_t i = from; i < boxes.size(); ++i) errors.push_back(boxes[i].text);
+  for (std::size_t i = from; i < boxes.size(); ++i) errors.push_back(About(file, boxes[i].text));
+}
+
+bool ParseNumber(std::string_view text, std::int64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// What the pages show of the saved image, beside each number as it was typed: a script learns
+// of every cap the editor applied, without being refused.
+void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, std::vector<std::string>& notes) {
+  const std::vector<ShownValue> shown = ShowOnPages(saved);
+  for (const ShownValue& value : shown) {
+    const EditBinding& binding = *value.binding;
+    if (binding.kind != EntryKind::NumberEdit && binding.kind != EntryKind::SignedEdit) continue;
+    const Entry* last = nullptr;
+    for (const Entry& entry : request.entries)
+      if (entry.binding == &binding) last = &entry;
+    if (last == nullptr) continue;
+    std::int64_t typed = 0;
+    std::int64_t stored = 0;
+    const bool typedIsNumber = ParseNumber(last->text, typed);
+    if (!ParseNumber(value.text, stored) || (typedIsNumber && typed == stored)) continue;
+    const bool capped = !typedIsNumber || typed > stored;
+    notes.push_back(About(request.file, std::string(binding.name) + ": " + last->text + " is stored as " +
+                                            value.text + (capped ? ", the editor's cap" : " by the editor's rules")));
+  }
 }
 
 // Writes the kept backup as the editor writes its own: skaldrun.bak in the current folder, a link
@@ -113,10 +145,10 @@ struct DependentList {
   const char* classKind;
 };
 constexpr DependentList DependentLists[] = {
-    {1015, IsRangerClass, "ranger"},
-    {1016, IsMageClass, "mage"},
+    {IDC_STANDARD_RACIAL_ENEMY, IsRangerClass, "ranger"},
+    {IDC_STANDARD_SPECIALIST, IsMageClass, "mage"},
 };
-constexpr int ClassList = 1012;
+constexpr int ClassList = IDC_STANDARD_CLASS;
 
 std::string WhyNotTaken(HWND page, const Entry& entry) {
   const std::string field = entry.binding->name;
@@ -152,6 +184,7 @@ struct SetPlay {
   bool saveChosen = false;
   std::size_t boxesBeforeSave = 0;
   std::vector<std::string> errors;
+  std::optional<CharacterImage> saved;  // the image as Save left it
 };
 
 void Stop(SetPlay& play, int exitCode, std::string error) {
@@ -163,26 +196,40 @@ void Stop(SetPlay& play, int exitCode, std::string error) {
 void QueueSet(SetPlay& play, const SetRequest& request) {
   headless::QueueInput([&play, &request] {
     play.opened = true;
-    if (!IsFileOpen() || !Editor().image) Stop(play, ExitFileError, request.file + ": names no file to load");
+    if (!IsFileOpen() || !Editor().image) {
+      Stop(play, ExitFileError, About(request.file, "names no file to load"));
+      return;
+    }
+    // The editor skips a field past the end of a short file; a script asked for it, so say so.
+    const CharacterImage& image = *Editor().image;
+    for (const Entry& entry : request.entries)
+      if (entry.binding->field != nullptr && !FieldInImage(image, *entry.binding->field)) {
+        Stop(play, ExitRefused,
+             About(request.file, std::string(entry.binding->name) + ": beyond the end of this " +
+                                     std::to_string(ImageLength(image)) + "-byte file"));
+        return;
+      }
   });
 
   int tab = 0;
   for (const Entry& entry : InTabOrder(request.entries)) {
     if (entry.binding->tab != tab) {
       tab = entry.binding->tab;
-      headless::QueueInput([&play, tab] {
+      headless::QueueInput([&play, &request, tab] {
         if (!play.stopped && !PersonSelectsTab(Shell().tabControl, tab))
-          Stop(play, ExitFileError, std::string("the ") + PageNames[tab] + " page cannot be shown");
+          Stop(play, ExitFileError, About(request.file, std::string("the ") + PageNames[tab] + " page cannot be shown"));
       });
     }
-    headless::QueueInput([&play, entry] {
-      if (!play.stopped && !EnterValue(entry)) Stop(play, ExitRefused, WhyNotTaken(Shell().currentPage, entry));
+    headless::QueueInput([&play, &request, entry] {
+      if (!play.stopped && !EnterValue(entry))
+        Stop(play, ExitRefused, About(request.file, WhyNotTaken(Shell().currentPage, entry)));
     });
   }
 
   headless::QueueInput([&play, &request] {
     if (play.stopped) return;
     if (request.backup && !PutBackupInPlace(play.errors)) {
+      play.errors.back() = About(request.file, play.errors.back());
       play.stopped = true;
       play.exitCode = ExitFileError;
       return;
@@ -190,12 +237,13 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
     play.boxesBeforeSave = headless::BoxesShown().size();
     if (request.output) {
       headless::AnswerNextFileDialog(*request.output);
-      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, CommandSaveAs);
+      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVEAS);
     } else {
       headless::AnswerNextQuestion(IDYES);
-      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
     }
-    if (!play.saveChosen) Stop(play, ExitFileError, "the editor did not take the Save command");
+    if (!play.saveChosen) Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
+    play.saved = Editor().image;
   });
 }
 
@@ -210,7 +258,7 @@ int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDi
     Editor().image = image;
     WriteBackupFile(nullptr);
   }
-  ReportBoxes(0, errors);
+  ReportBoxes(0, path, errors);
   done = done && (!backup || headless::BoxesShown().empty());
   if (done) onDisk = std::move(image);
   ResetProgram();
@@ -239,7 +287,7 @@ std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
   return shown;
 }
 
-int RunSet(const SetRequest& request, std::vector<std::string>& errors) {
+int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes) {
   const BackupKeptInMemory backupInMemory;
   ResetProgram();
   SetPlay play;
@@ -249,16 +297,18 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors) {
   int exitCode = play.exitCode;
   errors.insert(errors.end(), play.errors.begin(), play.errors.end());
   if (!play.opened) {
-    ReportBoxes(0, errors);
+    ReportBoxes(0, request.file, errors);
     exitCode = ExitFileError;
   } else if (play.saveChosen) {
     const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
+    const std::string& written = request.output ? *request.output : request.file;
     for (std::size_t i = play.boxesBeforeSave; i < boxes.size(); ++i)
       if (IsWriteFailure(boxes[i])) {
-        errors.push_back(boxes[i].text);
+        errors.push_back(About(written, boxes[i].text));
         exitCode = ExitFileError;
       }
   }
   ResetProgram();
+  if (exitCode == ExitDone && notes != nullptr && play.saved) NoteStoredValues(request, *play.saved, *notes);
   return exitCode;
 }

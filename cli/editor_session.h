@@ -25,7 +25,7 @@ constexpr int ExitFileError = 3;   // a file could not be loaded or written
 
 // Reads path as the editor's load does, once. Returns ExitDone with onDisk holding the file's bytes
 // as they are on disk (without the adjustments the load makes in memory), or ExitFileError with
-// the editor's messages in errors. With backup, also writes the editor's skaldrun.bak into the
+// the editor's messages in errors, each after the path and ": ". With backup, also writes the editor's skaldrun.bak into the
 // current folder.
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors);
 
@@ -49,6 +49,8 @@ struct SetRequest {
 
 // Starts the editor with the file, enters the values on the pages as a person would and chooses
 // Save, answered Yes (or Save As with the output). Returns ExitDone, ExitRefused when a control
-// does not take its value at that moment (then nothing is written), or ExitFileError; errors
-// holds one line for each thing that went wrong.
-int RunSet(const SetRequest& request, std::vector<std::string>& errors);
+// does not take its value at that moment or a field lies beyond the end of the file (then nothing
+// is written), or ExitFileError; errors holds one line for each thing that went wrong, each
+// beginning with the file it is about. On ExitDone, notes (when given) gets a line for each
+// number the editor stored otherwise than typed, as a cap does.
+int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes = nullptr);

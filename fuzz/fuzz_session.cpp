@@ -4,16 +4,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+std::string fuzzFolder;
+
+// Runs when the fuzzer ends the process, however many workers it ran.
+void RemoveFuzzFolder() {
+  std::error_code ignored;
+  if (!fuzzFolder.empty()) std::filesystem::remove_all(fuzzFolder, ignored);
+}
+
+}  // namespace
+
 void EnterFuzzFolder() {
-  static bool entered = false;
-  if (entered) return;
-  entered = true;
+  if (!fuzzFolder.empty()) return;
   const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string folder = std::string(base) + "/skaldrun-fuzz-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
+  fuzzFolder = folder;
+  std::atexit(RemoveFuzzFolder);
 }
 
 void RequireOwnedChangesOnly(const std::vector<std::uint8_t>& original) {

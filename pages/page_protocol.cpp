@@ -2,6 +2,7 @@
 #include "pages/page_protocol.h"
 
 #include "document/editor_state.h"
+#include "pages/thief_skills.h"
 
 #include <algorithm>
 
@@ -15,7 +16,139 @@ void CommitSequence(const PageDefinition& page, HWND dialog) {
   page.syncDependentControls(dialog);
 }
 
+const PageControl& RowOf(std::span<const PageControl> table, int id) {
+  return *std::ranges::find(table, id, &PageControl::id);
+}
+
+std::uint8_t Byte(const CharacterImage& image, const Field& field) {
+  return static_cast<std::uint8_t>(FieldValue(image, field));
+}
+
+const ThiefSkillInfo& SkillStoredIn(const Field& base) {
+  return *std::ranges::find(ThiefSkills, &base, &ThiefSkillInfo::base);
+}
+
+// The class chosen in the table's class list, which the dependent lists follow rather than the
+// class stored so far.
+std::int32_t ChosenClass(HWND page, std::span<const PageControl> table) {
+  const auto classList = std::ranges::find(table, &fields::charClass, &PageControl::field);
+  return classList != table.end() ? GetSelectedCode(page, classList->id) : 0;
+}
+
+void ReloadControl(HWND page, const CharacterImage& image, const PageControl& control) {
+  switch (control.kind) {
+    case EntryKind::NumberEdit:
+      if (control.store == StoreRule::EffectiveSkill) {
+        const ThiefSkillInfo& skill = SkillStoredIn(*control.field);
+        SetDlgItemInt(page, control.id,
+                      ThiefSkillEffective(skill.skill, Byte(image, *skill.base), Byte(image, fields::race),
+                                          Byte(image, fields::dexterity)),
+                      FALSE);
+      } else {
+        SetDlgItemInt(page, control.id, static_cast<UINT>(FieldValue(image, *control.field)), FALSE);
+      }
+      break;
+    case EntryKind::SignedEdit:
+      SetDlgItemInt(page, control.id, static_cast<UINT>(FieldValue(image, *control.field)), TRUE);
+      break;
+    case EntryKind::ChoiceList:
+      SelectChoiceByCode(page, control.id, control.choices,
+                         static_cast<std::int32_t>(FieldValue(image, *control.field)));
+      break;
+    case EntryKind::GenderRadio: {  // the row's button is "Male"; the one radio pair has "Female" beside it
+      const bool male = FieldValue(image, *control.field) == GenderMale;
+      SetChecked(page, control.id, male ? BST_CHECKED : BST_UNCHECKED);
+      SetChecked(page, IDC_STANDARD_FEMALE, male ? BST_UNCHECKED : BST_CHECKED);
+      break;
+    }
+    case EntryKind::CheckBox:
+      break;  // it shows maxQuantitiesFlag, which the image does not hold
+  }
+}
+
+void StoreNumber(HWND page, CharacterImage& image, const PageControl& control) {
+  switch (control.store) {
+    case StoreRule::IfExceptionalStrength:
+      StoreField(image, *control.field,
+                 FieldValue(image, fields::strength) == ExceptionalStrength ? TypedNumber(page, control.id, control.cap)
+                                                                            : 0);
+      break;
+    case StoreRule::EffectiveSkill: {
+      const ThiefSkillInfo& skill = SkillStoredIn(*control.field);
+      const auto effective = static_cast<std::uint8_t>(TypedNumber(page, control.id, control.cap));
+      StoreField(image, *skill.base,
+                 ThiefSkillBase(skill.skill, effective, Byte(image, fields::race), Byte(image, fields::dexterity)));
+      break;
+    }
+    case StoreRule::BothHitPoints: {
+      const std::uint32_t hitPoints = TypedNumber(page, control.id, control.cap);
+      StoreField(image, *control.field, hitPoints);
+      StoreField(image, fields::currentHitPoints, hitPoints);
+      break;
+    }
+    default:
+      StoreField(image, *control.field, TypedNumber(page, control.id, control.cap));
+      break;
+  }
+}
+
+void StoreChoice(HWND page, CharacterImage& image, const PageControl& control, std::span<const PageControl> table) {
+  switch (control.store) {
+    case StoreRule::UnlessNone:
+      if (const std::int32_t code = GetSelectedCode(page, control.id); code != 0) StoreField(image, *control.field, code);
+      break;
+    case StoreRule::IfRangerChosen:
+      if (IsRangerClass(ChosenClass(page, table))) StoreField(image, *control.field, GetSelectedCode(page, control.id));
+      break;
+    case StoreRule::IfMageChosen:
+      if (IsMageClass(ChosenClass(page, table))) StoreField(image, *control.field, GetSelectedCode(page, control.id));
+      break;
+    default:
+      StoreField(image, *control.field, GetSelectedCode(page, control.id));
+      break;
+  }
+}
+
 }  // namespace
+
+void FillChoiceLists(HWND page, std::span<const PageControl> table) {
+  for (const PageControl& control : table)
+    if (control.kind == EntryKind::ChoiceList) FillChoiceList(page, control.id, control.choices);
+}
+
+void FillChoiceLists(HWND page, std::span<const PageControl> table, std::span<const int> order) {
+  for (int id : order) FillChoiceList(page, id, RowOf(table, id).choices);
+}
+
+void SetCheckBoxes(HWND page, std::span<const PageControl> table) {
+  for (const PageControl& control : table)
+    if (control.kind == EntryKind::CheckBox)
+      SetChecked(page, control.id, Editor().maxQuantitiesFlag ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ReloadControls(HWND page, const CharacterImage& image, std::span<const PageControl> table) {
+  for (const PageControl& control : table) ReloadControl(page, image, control);
+}
+
+void StoreControls(HWND page, CharacterImage& image, std::span<const PageControl> table) {
+  for (const PageControl& control : table) {
+    switch (control.kind) {
+      case EntryKind::NumberEdit: StoreNumber(page, image, control); break;
+      // No cap: the byte takes the typed number modulo 256.
+      case EntryKind::SignedEdit:
+        StoreField(image, *control.field, static_cast<std::int32_t>(GetDlgItemInt(page, control.id, nullptr, TRUE)));
+        break;
+      case EntryKind::ChoiceList: StoreChoice(page, image, control, table); break;
+      case EntryKind::GenderRadio:
+        if (IsChecked(page, control.id))
+          StoreField(image, *control.field, GenderMale);
+        else if (IsChecked(page, IDC_STANDARD_FEMALE))
+          StoreField(image, *control.field, GenderFemale);
+        break;
+      case EntryKind::CheckBox: Editor().maxQuantitiesFlag = IsChecked(page, control.id) == 1; break;
+    }
+  }
+}
 
 LRESULT RunPageProcedure(const PageDefinition& page, HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {

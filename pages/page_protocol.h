@@ -8,6 +8,7 @@
 #pragma once
 
 #include "document/code_tables.h"
+#include "pages/page_controls.h"
 #include "platform/windows.h"
 
 #include <cstdint>
@@ -21,10 +22,12 @@ static_assert(UM_CREATEPAGE == 1025 && UM_REFRESH == 1026 && UM_COMMIT == 1027);
 // Selects a choice list's fallback entry, whatever the codes say.
 constexpr std::int32_t NO_CODE = 0xFFFFFF;
 
-// One page: its template, its four operations, its enable list and its one switch.
+// One page: its tab's text, its template, its controls, its four operations, its enable list and
+// its one switch.
 struct PageDefinition {
   const char* tabText;
   int templateId;
+  std::span<const PageControl> controls;
   void (*fillPage)(HWND page);
   void (*reloadPage)(HWND page);              // does nothing without an image
   void (*commitPage)(HWND page);              // does nothing without an image
@@ -32,6 +35,15 @@ struct PageDefinition {
   std::span<const int> enableList;            // enabled and disabled by UM_REFRESH, in this order
   bool commitsAfterRefresh;                   // sends itself UM_COMMIT after the reload of UM_REFRESH 1
 };
+
+// The walks over a page's control table that its operations are made of. The fill fills the lists
+// (in table order, or in the order given) and sets the check box from maxQuantitiesFlag; the reload
+// shows every row's field; the store copies every row back by its kind and StoreRule, in table order.
+void FillChoiceLists(HWND page, std::span<const PageControl> table);
+void FillChoiceLists(HWND page, std::span<const PageControl> table, std::span<const int> order);
+void SetCheckBoxes(HWND page, std::span<const PageControl> table);
+void ReloadControls(HWND page, const CharacterImage& image, std::span<const PageControl> table);
+void StoreControls(HWND page, CharacterImage& image, std::span<const PageControl> table);
 
 // The skeleton every page's dialog procedure runs. Returns FALSE for every message.
 LRESULT RunPageProcedure(const PageDefinition& page, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,10 +4,11 @@
 #include "pages/page_protocol.h"
 
 #include <cstddef>
+#include <iterator>
 
-extern const PageDefinition StandardPage;  // tab 0, template 101
-extern const PageDefinition SpecialPage;   // tab 1, template 104
-extern const PageDefinition AdvancedPage;  // tab 2, template 111
+extern const PageDefinition StandardPage;  // tab 0, template IDD_STANDARD
+extern const PageDefinition SpecialPage;   // tab 1, template IDD_SPECIAL
+extern const PageDefinition AdvancedPage;  // tab 2, template IDD_ADVANCED
 
 LRESULT StandardPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SpecialPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -18,10 +19,11 @@ struct TabPage {
   DLGPROC proc;
 };
 
-// Indexed by tab.
+// Indexed by tab; each page's controls are PageControlTables[tab] (page_controls.h).
 inline const TabPage TabPages[] = {
     {&StandardPage, StandardPageProc},
     {&SpecialPage, SpecialPageProc},
     {&AdvancedPage, AdvancedPageProc},
 };
-inline constexpr std::size_t TabCount = 3;
+inline constexpr std::size_t TabCount = std::size(TabPages);
+static_assert(TabCount == std::size(PageControlTables));

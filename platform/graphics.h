@@ -41,7 +41,7 @@ BOOL DeleteObject(HGDIOBJ object);
 // A window target's pixels are shown over whatever the control draws itself, until it repaints.
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 
-// Loads bitmap resource 122 and cuts it into images imageWidth wide.
+// Loads bitmap resource IDB_LOGO and cuts it into images imageWidth wide.
 HIMAGELIST ImageList_LoadImageA(HINSTANCE instance, int bitmapId, int imageWidth, int grow, std::uint32_t mask,
                                 UINT type, UINT flags);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC target, int x, int y, UINT style);

@@ -8,6 +8,7 @@
 #include "platform/windows_internal.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
+#include "resources/resource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,7 @@ struct WindowClass {
   std::string name;  // as registered
   WNDPROC proc;
   int menuId;        // 0 for none
+  HICON icon;        // nullptr for none
   ATOM atom;
 };
 
@@ -83,7 +85,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
   if (name.empty() || SameName(name, WC_TABCONTROLA) || FindClass(name) != nullptr) return 0;
   ClassState& state = Classes();
   const ATOM atom = state.nextAtom++;
-  state.classes.push_back({std::string(name), windowClass->lpfnWndProc, windowClass->lpszMenuName, atom});
+  state.classes.push_back(
+      {std::string(name), windowClass->lpfnWndProc, windowClass->lpszMenuName, windowClass->hIcon, atom});
   return atom;
 }
 
@@ -166,9 +169,15 @@ HWND GetDesktopWindow() {
 
 void SetDesktopHost(const DesktopHost* host) { Classes().desktopHost = host; }
 
+HICON ClassIconOf(HWND window) {
+  if (!IsWindow(window)) return nullptr;
+  const WindowClass* found = FindClass(window->className);
+  return found != nullptr ? found->icon : nullptr;
+}
+
 HICON LoadIconA(HINSTANCE, int iconId) {
   // Decoded on first use and kept: an icon handle is never given back.
-  static Icon icons[] = {MakeIcon(102), MakeIcon(110)};
+  static Icon icons[] = {MakeIcon(IDI_PROGRAM), MakeIcon(IDI_SPARE)};
   for (Icon& icon : icons)
     if (icon.id == iconId) return &icon;
   return nullptr;

@@ -68,7 +68,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetClientRect(HWND window, RECT* rect);
 HWND GetDesktopWindow();
 
-// Icon resources: 102 (the program's icon) and 110 (an icon nothing uses).
+// Icon resources IDI_PROGRAM and IDI_SPARE (resources/resource.h).
 HICON LoadIconA(HINSTANCE instance, int iconId);
 
 // An icon resource, decoded once and kept for the whole process; alpha 0 outside the picture.
@@ -77,6 +77,10 @@ struct Icon {
   Bitmap large;  // 32 x 32
   Bitmap small;  // 16 x 16
 };
+
+// The icon the window's class was registered with (hIcon); nullptr for none, for a window of no
+// registered class, or for a class no longer registered.
+HICON ClassIconOf(HWND window);
 
 BOOL UpdateWindow(HWND window);
 

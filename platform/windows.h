@@ -25,6 +25,9 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 
+// The character WM_CHAR carries for the Escape key.
+constexpr WPARAM VK_ESCAPE = 0x1B;
+
 // Buttons.
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;

@@ -6,6 +6,7 @@
 #include "resources/art/icon102_32.xpm"
 #include "resources/art/icon110_16.xpm"
 #include "resources/art/icon110_32.xpm"
+#include "resources/resource.h"
 
 #include <iterator>
 
@@ -17,12 +18,12 @@ struct IconArt {
   std::span<const char* const> xpm;
 };
 
-// id   size  xpm
+// id          size  xpm
 constexpr IconArt Icons[] = {
-    {102, 32,   icon102_32},
-    {102, 16,   icon102_16},
-    {110, 32,   icon110_32},
-    {110, 16,   icon110_16},
+    {IDI_PROGRAM, 32,   icon102_32},
+    {IDI_PROGRAM, 16,   icon102_16},
+    {IDI_SPARE,   32,   icon110_32},
+    {IDI_SPARE,   16,   icon110_16},
 };
 static_assert(std::size(Icons) == 4);
 
@@ -31,9 +32,9 @@ struct BitmapArt {
   std::span<const char* const> xpm;
 };
 
-// id   xpm
+// id       xpm
 constexpr BitmapArt Bitmaps[] = {
-    {122, bitmap122},
+    {IDB_LOGO, bitmap122},
 };
 static_assert(std::size(Bitmaps) == 1);
 

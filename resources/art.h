@@ -1,5 +1,6 @@
-// The program's artwork as XPM text: icon groups 102 and 110 (32 x 32 and 16 x 16 each) and
-// bitmap 122, the strip of five 32 x 32 logo frames. Each image is embedded once, in art.cpp.
+// The program's artwork as XPM text: icon groups IDI_PROGRAM and IDI_SPARE (32 x 32 and 16 x 16
+// each) and bitmap IDB_LOGO, the strip of five 32 x 32 logo frames. Each image is embedded once,
+// in art.cpp.
 #pragma once
 
 #include <span>

@@ -1,8 +1,9 @@
-// The dialog templates of the program as constant tables of records: the three tab pages (101
-// "Standard", 104 "Special", 111 "Advanced") and the About box (108). Each template lists its items
-// in template order, which is both the creation order and the tab order; positions and sizes are in
-// dialog units, styles are Windows style bits (resources/styles.h). The window layer builds dialogs
-// from these tables; nothing else in them is interpreted here.
+// The dialog templates of the program as constant tables of records: the three tab pages
+// (IDD_STANDARD, IDD_SPECIAL, IDD_ADVANCED) and the About box (IDD_ABOUT), named in resource.h.
+// Each template lists its items in template order, which is both the creation order and the tab
+// order; positions and sizes are in dialog units, styles are Windows style bits
+// (resources/styles.h). The window layer builds dialogs from these tables; nothing else in them is
+// interpreted here.
 #pragma once
 
 #include "resources/styles.h"

@@ -1,19 +1,13 @@
-// Menu 103, the main window's class menu, as a constant table: its two menus and their items in
+// Menu IDR_MAIN_MENU, the main window's class menu, as a constant table: its two menus and their items in
 // order, with each item's text, command and state as the template gives them. The shell grays and
 // enables Save, Save As and About later by command; the window layer builds its menu from here.
 #pragma once
 
+#include "resources/resource.h"  // IDR_MAIN_MENU and the IDM_* commands
+
 #include <cstdint>
 #include <iterator>
 #include <span>
-
-// Menu commands, the low word of wParam in WM_COMMAND.
-inline constexpr int IDM_SAVEAS = 40003;
-inline constexpr int IDM_EXIT = 40004;
-inline constexpr int IDM_SAVE = 40005;
-inline constexpr int IDM_OPEN = 40006;
-inline constexpr int IDM_ABOUT = 40007;
-inline constexpr int IDM_RESTORE = 40011;
 
 enum class MenuItemKind : std::uint8_t { Command, Separator };
 
@@ -61,4 +55,4 @@ struct MenuTemplate {
   std::span<const MenuPopupTemplate> popups;
 };
 
-inline constexpr MenuTemplate MainMenu{103, MainMenuPopups};
+inline constexpr MenuTemplate MainMenu{IDR_MAIN_MENU, MainMenuPopups};

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int LogoControl = 1045;
 constexpr UINT_PTR AnimationTimer = 0;
 constexpr UINT TickMs = 10;
 constexpr int LastFrame = 4;
@@ -16,7 +15,7 @@ constexpr int LogoSize = 32;
 
 void Open(HWND box) {
   AboutState& about = About();
-  EnableMenuItem(Shell().mainMenu, CommandAbout, MF_BYCOMMAND | MF_GRAYED);
+  EnableMenuItem(Shell().mainMenu, IDM_ABOUT, MF_BYCOMMAND | MF_GRAYED);
   about.pauseTicks = 0;
   about.frameIndex = 0;
   SetTimer(box, AnimationTimer, TickMs, nullptr);
@@ -30,7 +29,7 @@ void Tick(HWND box) {
     return;
   }
   if (ImageList_Draw(shell.logoImages, about.frameIndex, shell.logoSurface, 0, 0, ILD_NORMAL)) {
-    HWND logo = GetDlgItem(box, LogoControl);
+    HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
     HDC context = GetDC(logo);
     BitBlt(context, 0, 0, LogoSize, LogoSize, shell.logoSurface, 0, 0, SRCCOPY);
     ReleaseDC(logo, context);
@@ -45,7 +44,7 @@ void Tick(HWND box) {
 
 void Close(HWND box) {
   KillTimer(box, AnimationTimer);
-  EnableMenuItem(Shell().mainMenu, CommandAbout, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(Shell().mainMenu, IDM_ABOUT, MF_BYCOMMAND | MF_ENABLED);
   DestroyWindow(box);
 }
 

@@ -6,9 +6,15 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <new>
+#include <cstring>
 #include <string>
+
+#ifndef SKALDRUN_VERSION
+#error "the build defines SKALDRUN_VERSION"
+#endif
 
 struct Instance {};
 
@@ -16,13 +22,48 @@ namespace {
 Instance programInstance;
 }
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: skaldrun [FILE]\n"
+    "Edits a character file (\"Character v1.0 Files (*.chr)\", which begin with \"CHR V1.0\"): its\n"
+    "abilities, race, class, thief skills, proficiencies, hit points, saving throws and levels, on\n"
+    "three pages, writing every other byte back untouched.\n"
+    "\n"
+    "FILE is the character to open at start; the words of the command line, joined by single\n"
+    "blanks, are its path. Without FILE the editor starts empty; File > Open picks one.\n"
+    "Every load writes a copy of the file as loaded to skaldrun.bak in the current folder,\n"
+    "which File > Restore loads again.\n"
+    "\n"
+    "Exit status: 0, or 1 when FILE could not be opened.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+// --help and --version answer only when no file of that name is there: the command line names a
+// file first of all.
+bool AnswersAnOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  const bool help = std::strcmp(argv[1], "--help") == 0;
+  const bool version = std::strcmp(argv[1], "--version") == 0;
+  struct stat st {};
+  if ((!help && !version) || ::lstat(argv[1], &st) == 0) return false;
+  std::fputs(help ? Usage : "skaldrun " SKALDRUN_VERSION "\n", stdout);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnswersAnOption(argc, argv)) return 0;
+
   // Qt sees only the program's name: a character called "-reverse" or "-platform" is a file to
   // open, not an option. Qt's own settings still come from its environment variables.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   QApplication::setApplicationName(ProgramName);
+  // Lets a Wayland compositor match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.skaldrun.Skaldrun"));
   qt::Install();
 
   std::string commandLine;

@@ -5,6 +5,7 @@
 #include "document/save.h"
 #include "pages/pages.h"
 #include "platform/dialogs.h"
+#include "platform/drop_files.h"
 #include "platform/message_loop.h"
 #include "platform/tab_control.h"
 #include "shell/shell_state.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int AboutTemplate = 108;
 constexpr int EscapeCharacter = 27;
 
 // Save and Save As only while there is something to write: a name kept after a failed Restore
@@ -21,8 +21,8 @@ constexpr int EscapeCharacter = 27;
 void UpdateWriteCommands() {
   ShellState& shell = Shell();
   const UINT state = IsFileOpen() && Editor().image ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(shell.mainMenu, CommandSave, MF_BYCOMMAND | state);
-  EnableMenuItem(shell.mainMenu, CommandSaveAs, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVE, MF_BYCOMMAND | state);
+  EnableMenuItem(shell.mainMenu, IDM_SAVEAS, MF_BYCOMMAND | state);
 }
 
 void Resynchronise(HWND window) {
@@ -48,6 +48,8 @@ LRESULT Create(HWND window) {
     const TCITEMA item{TCIF_TEXT, TabPages[tab].page->tabText};
     SendMessageA(shell.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
   }
+
+  DragAcceptFiles(window, TRUE);
 
   if (IsFileOpen() && doc.fullPath && LoadCharacter(window, *doc.fullPath) == 0) {
     // A launcher or a script can tell that the file it named was not opened.
@@ -80,6 +82,17 @@ void ChangeTab(HWND window, HWND from) {
   SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(shell.currentTab), 0);
 }
 
+// A file dropped on the window opens as the one chosen in the Open dialog would, with the same
+// messages; a drop of several files opens none, since which one was meant is not known.
+void OpenDroppedFile(HWND window, HDROP drop) {
+  std::string path;
+  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr) == 1 && DragQueryFileA(drop, 0, &path) > 0) {
+    OpenCharacterFile(window, path, FileNameOffset(path));
+    SendMessageA(window, UM_REFRESH, 0, 0);
+  }
+  DragFinish(drop);
+}
+
 void CommitCurrentPage() {
   if (Shell().currentPage != nullptr) SendMessageA(Shell().currentPage, UM_COMMIT, 0, 0);
 }
@@ -87,30 +100,30 @@ void CommitCurrentPage() {
 void Command(HWND window, int command) {
   ShellState& shell = Shell();
   switch (command) {
-    case CommandOpen:
+    case IDM_OPEN:
       RunFileDialog(window, "Open", 0);
       SendMessageA(window, UM_REFRESH, 0, 0);
       break;
-    case CommandSave:
+    case IDM_SAVE:
       CommitCurrentPage();
       SaveCurrentFile(window);
       break;
-    case CommandSaveAs:
+    case IDM_SAVEAS:
       CommitCurrentPage();
       RunFileDialog(window, "Save As", 1);
       if (IsFileOpen()) UpdateTitle(window, ShownFileName());
       break;
-    case CommandRestore:
+    case IDM_RESTORE:
       if (RestoreBackup(window) == 1)
         SendMessageA(window, UM_REFRESH, 0, 0);
       else
         UpdateWriteCommands();
       break;
-    case CommandExit:
+    case IDM_EXIT:
       PostQuitMessage(0);
       break;
-    case CommandAbout:
-      CreateDialogParamA(shell.instance, AboutTemplate, shell.tabControl, AboutBoxProc, 0);
+    case IDM_ABOUT:
+      CreateDialogParamA(shell.instance, IDD_ABOUT, shell.tabControl, AboutBoxProc, 0);
       break;
     default:
       break;
@@ -136,6 +149,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_COMMAND:
       Command(window, LOWORD(wParam));
+      return 0;
+    case WM_DROPFILES:
+      OpenDroppedFile(window, reinterpret_cast<HDROP>(wParam));
       return 0;
     case UM_CREATEPAGE:
       CreatePage(window, wParam);

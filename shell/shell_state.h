@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/menus.h"
+#include "resources/resource.h"  // the menu commands IDM_* and the other resource numbers
 
 #include <optional>
 #include <string>
@@ -36,14 +37,6 @@ struct AboutState {
 AboutState& About();
 
 inline constexpr const char* ProgramName = "Skaldrun";
-
-// Menu commands of menu 103.
-constexpr int CommandSaveAs = 40003;
-constexpr int CommandExit = 40004;
-constexpr int CommandSave = 40005;
-constexpr int CommandOpen = 40006;
-constexpr int CommandAbout = 40007;
-constexpr int CommandRestore = 40011;
 
 // The program: start-up, the message loop and the exit code (0 on every path). commandLine is the
 // text behind the program's name; a non-empty one names the file to open.

@@ -13,9 +13,6 @@ constexpr int MainWindowHeight = 389;
 constexpr DWORD MainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 static_assert(MainWindowStyle == 0xCE0000);
 
-constexpr int ProgramIcon = 102;
-constexpr int MainMenuId = 103;
-constexpr int LogoBitmap = 122;
 constexpr int LogoSize = 32;
 
 }  // namespace
@@ -50,9 +47,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
   windowClass.cbSize = 48;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, ProgramIcon);
+  windowClass.hIcon = LoadIconA(instance, IDI_PROGRAM);
   windowClass.hbrBackground = COLOR_BTNFACE + 1;
-  windowClass.lpszMenuName = MainMenuId;
+  windowClass.lpszMenuName = IDR_MAIN_MENU;
   windowClass.lpszClassName = ProgramName;
 
   // Once per process: a test that runs the program many times must not stack up copies.
@@ -67,7 +64,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
   shell.mainWindow = CreateWindowExA(0, ProgramName, ProgramName, MainWindowStyle, place.x, place.y, MainWindowWidth,
                                      MainWindowHeight, nullptr, nullptr, instance, nullptr);
 
-  shell.logoImages = ImageList_LoadImageA(instance, LogoBitmap, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  shell.logoImages = ImageList_LoadImageA(instance, IDB_LOGO, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
   if (shell.logoImages == nullptr) return 0;
 
   HDC windowContext = GetDC(shell.mainWindow);

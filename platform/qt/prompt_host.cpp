@@ -5,10 +5,20 @@
 
 #include "platform/dialogs.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
+#include <array>
 
 
 namespace qt::detail {
@@ -65,6 +75,66 @@ QString QtFilter(const std::string& description, const std::string& pattern) {
   return QStringLiteral("%1 (%2)").arg(shown, QtPatterns(pattern));
 }
 
+// Qt sizes the columns of its file list for the font the dialog had when it was made, and opens
+// the dialog no wider than its default; with the font on the screen names, sizes and dates were
+// cut. Each column is made as wide as what it shows in the list's own font (a name of some
+// twenty-five letters, a size, a date and time), and the dialog, once its widgets are laid
+// out as it is shown, wide enough to show all four, as far as the screen allows.
+void WidenFileColumns(QTreeView& list) {
+  QHeaderView* header = list.header();
+  const QFontMetrics metrics(list.font());
+  const QLocale locale;
+  const std::array<QString, 4> widest = {
+      QString(26, u'n'),  // a name of some twenty-five letters of average width
+      locale.formattedDataSize(1023LL * 1024 * 1024 * 1024 + 1),
+      QString(),  // the type: as wide as Qt makes it
+      locale.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat),
+  };
+  const int padding = 4 * metrics.averageCharWidth();  // the cell's margins and the sort arrow
+  for (int column = 0; column < std::min(header->count(), static_cast<int>(widest.size())); ++column) {
+    const int wanted = std::max(header->sectionSizeHint(column),
+                                metrics.horizontalAdvance(widest[static_cast<std::size_t>(column)]) + padding);
+    if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+  }
+}
+
+// The dialog grows by what its list lacks, kept on the screen; run as it is shown, when its
+// layout has given the list its width.
+struct FitOnShow final : QObject {
+  QTreeView* list;
+  explicit FitOnShow(QTreeView* shownList, QObject* parent) : QObject(parent), list(shownList) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog == nullptr || event->type() != QEvent::Show) return false;
+    const QScreen* screen = dialog->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    const int margins = dialog->frameGeometry().width() - dialog->width();
+    const int widest = area.isEmpty() ? QWIDGETSIZE_MAX : area.width() - margins;
+    // The list's width follows the dialog's in steps the layout decides; a few steps reach it.
+    for (int step = 0; step < 3; ++step) {
+      const int lacking = list->header()->length() - list->viewport()->width();
+      if (lacking <= 0 || dialog->width() >= widest) break;
+      dialog->resize(std::min(widest, dialog->width() + lacking), dialog->height());
+    }
+    if (!area.isEmpty()) {
+      const QRect frame = dialog->frameGeometry();
+      const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width()));
+      const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height()));
+      if (QPoint(x, y) != frame.topLeft()) dialog->move(x, y);
+    }
+    dialog->removeEventFilter(this);
+    return false;
+  }
+};
+
+void FitFileColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (list == nullptr || list->header() == nullptr) return;
+  WidenFileColumns(*list);
+  dialog.installEventFilter(new FitOnShow(list, &dialog));
+}
+
 bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   QFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
   // Qt's own dialog works the same on every desktop, and neither dialog changes the current folder.
@@ -78,6 +148,7 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromLayer(request.defaultExtension));
   if (request.hasInitialDir && !request.initialDir.empty()) dialog.setDirectory(FromLayer(request.initialDir));
+  FitFileColumns(dialog);
 
   if (RunModal(dialog) != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();

@@ -9,6 +9,11 @@ colour, so frame 0 matches icon 102 shown on the dialog.
 
 Every image uses the 16-colour VGA palette and one character per pixel. Run with no arguments to
 rewrite the XPM files; with --png DIR it also writes enlarged PNG previews into DIR.
+
+For launchers and file managers, --icons DIR writes into DIR, and leaves the XPM files alone:
+icon.svg, the same runestone drawn as shapes from the same outline, rune and grass; icon_16.png
+and icon_32.png, icon 102's very pixels with transparency; and character.svg, the icon of a
+character file: a page with the runestone on it. The build renders the larger sizes from the SVGs.
 """
 
 import argparse
@@ -251,22 +256,160 @@ def write_png(path, rows, zoom):
                     pixel = rgb[key]
                 raw.extend(bytes(pixel) * zoom)
 
+    write_png_chunks(path, len(rows[0]) * zoom, len(rows) * zoom, 2, bytes(raw))
+
+
+def write_rgba_png(path, rows):
+    """A PNG of the rows at their own size, the transparent colour fully transparent."""
+    rgba = {key: bytes(int(value[i:i + 2], 16) for i in (1, 3, 5)) + b"\xff" for key, value in PALETTE}
+    rgba[NONE] = bytes(4)
+    raw = b"".join(b"\0" + b"".join(rgba[key] for key in row) for row in rows)
+    write_png_chunks(path, len(rows[0]), len(rows), 6, raw)
+
+
+def write_png_chunks(path, width, height, colour_type, raw):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    width, height = len(rows[0]) * zoom, len(rows) * zoom
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         out.write(chunk(b"IEND", b""))
+
+
+def colour_of(key):
+    return dict(PALETTE)[key]
+
+
+def offset_outline(polygon, d):
+    """The outline moved d units inwards: every edge shifted along its inner normal, every corner
+    where its two shifted edges meet. Holds for a convex outline such as the stone's."""
+    cx = sum(x for x, _ in polygon) / len(polygon)
+    cy = sum(y for _, y in polygon) / len(polygon)
+    lines = []
+    for i in range(len(polygon)):
+        (x0, y0), (x1, y1) = polygon[i], polygon[(i + 1) % len(polygon)]
+        length = ((x1 - x0) ** 2 + (y1 - y0) ** 2) ** 0.5
+        nx, ny = (y0 - y1) / length, (x1 - x0) / length
+        if (cx - x0) * nx + (cy - y0) * ny < 0:
+            nx, ny = -nx, -ny
+        lines.append(((x0 + nx * d, y0 + ny * d), (x1 - x0, y1 - y0)))
+    corners = []
+    for i in range(len(polygon)):
+        (px, py), (ux, uy) = lines[i - 1]
+        (qx, qy), (vx, vy) = lines[i]
+        t = ((qx - px) * vy - (qy - py) * vx) / (ux * vy - uy * vx)
+        corners.append((px + ux * t, py + uy * t))
+    return corners
+
+
+def smooth_path(points):
+    """An SVG path through the points, bent as a Catmull-Rom spline, open at both ends."""
+    ends = [points[0]] + points + [points[-1]]
+    path = "M%.2f %.2f" % points[0]
+    for i in range(1, len(ends) - 2):
+        (x0, y0), (x1, y1), (x2, y2), (x3, y3) = ends[i - 1:i + 3]
+        path += " C%.2f %.2f %.2f %.2f %.2f %.2f" % (x1 + (x2 - x0) / 6, y1 + (y2 - y0) / 6,
+                                                      x2 - (x3 - x1) / 6, y2 - (y3 - y1) / 6, x2, y2)
+    return path
+
+
+def distance_to_segment(x, y, start, end):
+    (x0, y0), (x1, y1) = start, end
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+    return ((x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2) ** 0.5
+
+
+def runestone_svg():
+    """The runestone of icon 102 as SVG shapes in 32 x 32 units: the same outline, the carved band,
+    the painted rune, the stone's speckles where the pixels have them, and the tuft of grass."""
+    # The strokes' pixels are widened to the right, so their middle lies a pixel right of the
+    # first column's centre.
+    strokes = [((x0 + 1.0, y0 + 0.5), (x1 + 1.0, y1 + 0.5)) for (x0, y0), (x1, y1) in RUNE[32]]
+    inner = offset_outline(STONE, 3.2)
+    speckles = []
+    for y in range(32):
+        for x in range(32):
+            n = speckle(x, y, 1)
+            if n >= 18 or not inside_polygon(x + 0.5, y + 0.5, inner) or y + 0.5 > 25:
+                continue
+            if min(distance_to_segment(x + 0.5, y + 0.5, a, b) for a, b in strokes) < 2:
+                continue
+            speckles.append('<circle cx="%.1f" cy="%.1f" r="0.5" fill="%s"/>'
+                            % (x + 0.5, y + 0.5, colour_of("s" if n < 12 else "k")))
+    (gx, gy), (rx, ry) = GRASS[32]
+    blades = []
+    for x in BLADES[32]:
+        top = gy - ry * (1 - ((x + 0.5 - gx) / rx) ** 2) ** 0.5
+        blades.append('<path d="M%.2f %.2f L%.2f %.2f L%.2f %.2f Z"/>'
+                      % (x - 0.4, top + 1, x + 0.5, top - 2.5, x + 1.4, top + 1))
+    rune = " ".join("M%.1f %.1f L%.1f %.1f" % (a + b) for a, b in strokes)
+    return "\n".join([
+        '<defs>',
+        '  <linearGradient id="stone-light" x1="0" y1="0" x2="1" y2="1">',
+        '    <stop offset="0" stop-color="%s"/>' % colour_of("s"),
+        '    <stop offset="0.45" stop-color="%s"/>' % colour_of("d"),
+        '    <stop offset="1" stop-color="#505050"/>',
+        '  </linearGradient>',
+        '  <linearGradient id="grass-light" x1="0" y1="0" x2="0" y2="1">',
+        '    <stop offset="0" stop-color="%s"/>' % colour_of("l"),
+        '    <stop offset="0.6" stop-color="%s"/>' % colour_of("g"),
+        '  </linearGradient>',
+        '</defs>',
+        '<path d="%s Z" fill="url(#stone-light)" stroke="%s" stroke-width="0.8" stroke-linejoin="round"/>'
+        % (smooth_path(STONE), colour_of("k")),
+        '<path d="%s" fill="none" stroke="%s" stroke-width="0.9" stroke-linecap="round"/>'
+        % (smooth_path(offset_outline(STONE, 2.5)), colour_of("m")),
+        "\n".join(speckles),
+        '<path d="%s" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>'
+        % (rune, colour_of("m")),
+        '<g fill="%s" stroke="%s" stroke-width="0.5" stroke-linejoin="round">' % (colour_of("l"), colour_of("k")),
+        "\n".join(blades),
+        '</g>',
+        '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="url(#grass-light)" stroke="%s" stroke-width="0.7"/>'
+        % (gx, gy, rx, ry, colour_of("k")),
+    ])
+
+
+def character_file_svg():
+    """A character file: a page with a folded corner and the runestone on it."""
+    return "\n".join([
+        '<path d="M6 1.5 H20 L26.5 8 V30.5 H6 Z" fill="%s" stroke="%s" stroke-width="0.8" stroke-linejoin="round"/>'
+        % (colour_of("w"), colour_of("d")),
+        '<path d="M20 1.5 V8 H26.5 Z" fill="%s" stroke="%s" stroke-width="0.8" stroke-linejoin="round"/>'
+        % (colour_of("s"), colour_of("d")),
+        '<g transform="translate(7.5 10) scale(0.56)">',
+        runestone_svg(),
+        '</g>',
+    ])
+
+
+def write_svg(path, title, body):
+    with open(path, "w", newline="\n") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+        out.write('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n')
+        out.write("<title>%s</title>\n%s\n</svg>\n" % (title, body))
+
+
+def write_icons(folder):
+    os.makedirs(folder, exist_ok=True)
+    write_svg(os.path.join(folder, "icon.svg"), "Skaldrun", runestone_svg())
+    write_svg(os.path.join(folder, "character.svg"), "Skaldrun character file", character_file_svg())
+    for size in (16, 32):
+        write_rgba_png(os.path.join(folder, "icon_%d.png" % size), icon(size, 0))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--png", metavar="DIR", help="also write enlarged PNG previews into DIR")
+    parser.add_argument("--icons", metavar="DIR", help="write the launcher icons into DIR instead")
     args = parser.parse_args()
+    if args.icons:
+        write_icons(args.icons)
+        return
 
     here = os.path.dirname(os.path.abspath(__file__))
     images = [

@@ -64,6 +64,9 @@ TEST_F(CommandLineTest, UsageErrorsExitWith2) {
       {"diff", "hero.chr"},
       {"set", "hero.chr", "strength=1x"},
       {"set", "hero.chr", "racialEnemy=Nobody"},
+      {"set", "hero.chr", "strength="},
+      {"set", "hero.chr", "thac0=abc"},
+      {"diff"},
   };
   for (const std::vector<std::string>& args : usages) {
     const Outcome run = Cli(args);
@@ -71,7 +74,12 @@ TEST_F(CommandLineTest, UsageErrorsExitWith2) {
     EXPECT_FALSE(run.err.empty());
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(Cli({"set", "hero.chr", "strength=1x"}).err, "skaldrun-cli: strength: the edit takes digits only, not \"1x\"\n");
+  EXPECT_EQ(Cli({"set", "hero.chr", "strength=1x"}).err,
+            "skaldrun-cli: hero.chr: strength: the edit takes digits only, not \"1x\"\n");
+  EXPECT_EQ(Cli({"set", "hero.chr", "strength="}).err,
+            "skaldrun-cli: hero.chr: strength: empty value; give 0 to store 0\n");
+  EXPECT_EQ(Cli({"list", "hero.chr"}).err,
+            "skaldrun-cli: unknown command \"list\"; the commands are show, set and diff (skaldrun-cli --help)\n");
   EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter().bytes);
 }
 
@@ -80,9 +88,10 @@ TEST_F(CommandLineTest, SetThenShowThenDiff) {
   WriteBytes(folder.Path("hero.chr"), original.bytes);
   WriteBytes(folder.Path("before.chr"), original.bytes);
 
-  const Outcome set = Cli({"set", "hero.chr", "charClass=Cleric/Ranger", "racialEnemy=Carrion Crawler", "level1=30"});
+  const Outcome set = Cli({"set", "hero.chr", "charClass=cleric/ranger", "racialEnemy=Carrion Crawler", "level1=30"});
   EXPECT_EQ(set.exitCode, 0) << set.err;
-  EXPECT_EQ(set.out + set.err, "");
+  EXPECT_EQ(set.out, "");
+  EXPECT_EQ(set.err, "skaldrun-cli: hero.chr: level1: 30 is stored as 20, the editor's cap\n");
 
   const Outcome show = Cli({"show", "--json", "hero.chr"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
@@ -112,17 +121,47 @@ TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
 
   const Outcome missing = Cli({"show", "missing.chr"});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(missing.err, "skaldrun-cli: Error opening file missing.chr!\n");
+  EXPECT_EQ(missing.err, "skaldrun-cli: missing.chr: Error opening file missing.chr!\n");
   EXPECT_EQ(missing.out, "");
 
   const Outcome wrong = Cli({"diff", "hero.chr", "wrong.chr"});
   EXPECT_EQ(wrong.exitCode, 3);
-  EXPECT_EQ(wrong.err, "skaldrun-cli: Skaldrun requires character v1.0 files.\n");
+  EXPECT_EQ(wrong.err, "skaldrun-cli: wrong.chr: Skaldrun requires character v1.0 files.\n");
 
   const Outcome unwritable = Cli({"set", "hero.chr", "--output", "no/such/folder.chr", "strength=3"});
   EXPECT_EQ(unwritable.exitCode, 3);
-  EXPECT_EQ(unwritable.err, "skaldrun-cli: Error opening file, no/such/folder.chr\n");
+  EXPECT_EQ(unwritable.err, "skaldrun-cli: no/such/folder.chr: Error opening file, no/such/folder.chr\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "wrong.chr"}));
+}
+
+// A folder of characters in one process: one JSON object a line, a failure named and the rest
+// still shown, and the first file beside each of the others.
+TEST_F(CommandLineTest, ShowAndDiffTakeManyFiles) {
+  WriteBytes(folder.Path("a.chr"), MakeCharacter({{&fields::strength, 3}}).bytes);
+  WriteBytes(folder.Path("b.chr"), MakeCharacter({{&fields::strength, 4}}).bytes);
+  WriteBytes(folder.Path("c.chr"), MakeCharacter({{&fields::strength, 3}}).bytes);
+
+  const Outcome lines = Cli({"show", "--json", "a.chr", "b.chr", "missing.chr", "c.chr"});
+  EXPECT_EQ(lines.exitCode, 3);
+  EXPECT_EQ(lines.err, "skaldrun-cli: missing.chr: Error opening file missing.chr!\n");
+  std::vector<std::string> files;
+  std::size_t start = 0;
+  for (std::size_t end; (end = lines.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const nlohmann::json json = nlohmann::json::parse(lines.out.substr(start, end - start));
+    files.push_back(json["file"]);
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"a.chr", "b.chr", "c.chr"}));
+
+  const Outcome text = Cli({"show", "a.chr", "b.chr"});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_NE(text.out.find("\n\nfile"), std::string::npos) << text.out;
+
+  const Outcome same = Cli({"diff", "a.chr", "c.chr"});
+  EXPECT_EQ(same.exitCode, 0);
+  const Outcome many = Cli({"diff", "a.chr", "b.chr", "c.chr"});
+  EXPECT_EQ(many.exitCode, 1);
+  EXPECT_NE(many.out.find("diff a.chr b.chr\nstrength"), std::string::npos) << many.out;
+  EXPECT_NE(many.out.find("diff a.chr c.chr\n"), std::string::npos) << many.out;
 }
 
 }  // namespace

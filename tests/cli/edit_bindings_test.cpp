@@ -51,6 +51,26 @@ TEST(EditBindings, NameTheControlsTheirPagesHave) {
   EXPECT_STREQ(FindItem(0, MaleButton)->text, "Male");
 }
 
+// The bindings, the pages and the messages read one table of controls and one tab text per page.
+TEST(EditBindings, ComeFromTheTablesThePagesWalk) {
+  ASSERT_EQ(std::size(PageNames), TabCount);
+  std::size_t next = 0;
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    const PageDefinition& page = *TabPages[tab].page;
+    EXPECT_EQ(page.controls.data(), PageControlTables[tab].data()) << tab;
+    EXPECT_EQ(page.controls.size(), PageControlTables[tab].size()) << tab;
+    EXPECT_EQ(PageNames[tab], page.tabText) << tab;
+    for (const PageControl& control : page.controls) {
+      ASSERT_LT(next, std::size(EditBindings));
+      EXPECT_EQ(EditBindings[next].name, control.name);
+      EXPECT_EQ(EditBindings[next].tab, static_cast<int>(tab));
+      EXPECT_EQ(EditBindings[next].control, control.id);
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, std::size(EditBindings));
+}
+
 TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
   headless::Install();
   HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
@@ -108,22 +128,27 @@ TEST(ParseAssignment, TakesWhatTheControlTakes) {
     int index;
   };
   const Row rows[] = {
-      {"strength=30", "strength", "30", 1000, 0},
-      {"strength=", "strength", "", 1000, 0},  // an emptied edit
-      {"maxHitPoints=0040000", "maxHitPoints", "0040000", 1038, 0},
-      {"thac0=-5", "thac0", "-5", 1049, 0},
-      {"thac0=abc", "thac0", "abc", 1049, 0},  // the THAC0 edit takes any text; it commits as 0
-      {"OpenLocks=120", "OpenLocks", "120", 1030, 0},
-      {"charClass=Cleric/Ranger", "charClass", "Cleric/Ranger", 1012, 17},
-      {"charClass=Figter/Mage/Cleric", "charClass", "Figter/Mage/Cleric", 1012, 16},
-      {"charClass=---", "charClass", "---", 1012, 18},
-      {"playerModel=Male/Half-Elf/Fighter", "playerModel", "Male/Half-Elf/Fighter", 1041, 14},
-      {"racialEnemy=Carrion Crawler", "racialEnemy", "Carrion Crawler", 1015, 0},
-      {"specialist=---", "specialist", "---", 1016, 8},
-      {"gender=Male", "gender", "Male", 1007, 0},
-      {"gender=Female", "gender", "Female", 1008, 0},
-      {"maxQuantities=1", "maxQuantities", "1", 1047, 1},
-      {"maxQuantities=0", "maxQuantities", "0", 1047, 0},
+      {"strength=30", "strength", "30", IDC_STANDARD_STRENGTH, 0},
+      {"maxHitPoints=0040000", "maxHitPoints", "0040000", IDC_SPECIAL_HIT_POINTS, 0},
+      {"thac0=-5", "thac0", "-5", IDC_ADVANCED_THAC0, 0},
+      {"thac0=12", "thac0", "12", IDC_ADVANCED_THAC0, 0},
+      {"thac0=-0", "thac0", "-0", IDC_ADVANCED_THAC0, 0},
+      {"OpenLocks=120", "OpenLocks", "120", IDC_SPECIAL_OPEN_LOCKS, 0},
+      {"charClass=Cleric/Ranger", "charClass", "Cleric/Ranger", IDC_STANDARD_CLASS, 17},
+      {"charClass=Figter/Mage/Cleric", "charClass", "Figter/Mage/Cleric", IDC_STANDARD_CLASS, 16},
+      {"charClass=---", "charClass", "---", IDC_STANDARD_CLASS, 18},
+      // Case is ignored when exactly one entry matches; the entry's own text is what is picked.
+      {"charClass=cleric/ranger", "charClass", "Cleric/Ranger", IDC_STANDARD_CLASS, 17},
+      {"race=HALF-ELF", "race", "Half-Elf", IDC_STANDARD_RACE, 2},
+      {"gender=male", "gender", "Male", IDC_STANDARD_MALE, 0},
+      {"gender=FEMALE", "gender", "Female", IDC_STANDARD_FEMALE, 0},
+      {"playerModel=Male/Half-Elf/Fighter", "playerModel", "Male/Half-Elf/Fighter", IDC_SPECIAL_PLAYER_MODEL, 14},
+      {"racialEnemy=Carrion Crawler", "racialEnemy", "Carrion Crawler", IDC_STANDARD_RACIAL_ENEMY, 0},
+      {"specialist=---", "specialist", "---", IDC_STANDARD_SPECIALIST, 8},
+      {"gender=Male", "gender", "Male", IDC_STANDARD_MALE, 0},
+      {"gender=Female", "gender", "Female", IDC_STANDARD_FEMALE, 0},
+      {"maxQuantities=1", "maxQuantities", "1", IDC_SPECIAL_MAX_QUANTITIES, 1},
+      {"maxQuantities=0", "maxQuantities", "0", IDC_SPECIAL_MAX_QUANTITIES, 0},
       {"lore=a=b", nullptr, nullptr, 0, 0},  // the value runs from the first '='
   };
   for (const Row& row : rows) {
@@ -154,12 +179,19 @@ TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
       {"Strength=3", "Strength: no such field"},
       {"=3", ": no such field"},
       {"strength=-3", "strength: the edit takes digits only, not \"-3\""},
+      // An unset shell variable must not zero a stat.
+      {"strength=", "strength: empty value; give 0 to store 0"},
+      {"thac0=", "thac0: empty value; give 0 to store 0"},
+      {"thac0=abc", "thac0: the edit takes a number (a minus sign may lead), not \"abc\""},
+      {"thac0=-", "thac0: the edit takes a number (a minus sign may lead), not \"-\""},
+      {"thac0=5-", "thac0: the edit takes a number (a minus sign may lead), not \"5-\""},
+      {"thac0=+5", "thac0: the edit takes a number (a minus sign may lead), not \"+5\""},
       {"strength=1x", "strength: the edit takes digits only, not \"1x\""},
       {"lore= 5", "lore: the edit takes digits only, not \" 5\""},
-      {"charClass=cleric/ranger", "charClass: the list has no entry \"cleric/ranger\""},
-      {"playerModel=Male/Human/Figter", "playerModel: the list has no entry \"Male/Human/Figter\""},
-      {"race=", "race: the list has no entry \"\""},
-      {"gender=male", "gender: the buttons are \"Male\" and \"Female\", not \"male\""},
+      {"charClass=cleric ranger", "charClass: the list has no entry \"cleric ranger\"; it has "},
+      {"playerModel=Male/Human/Figter", "playerModel: the list has no entry \"Male/Human/Figter\"; it has "},
+      {"race=", "race: the list has no entry \"\"; it has "},
+      {"gender=males", "gender: the buttons are \"Male\" and \"Female\", not \"males\""},
       {"gender=1", "gender: the buttons are \"Male\" and \"Female\", not \"1\""},
       {"maxQuantities=yes", "maxQuantities: the check box takes 0 or 1, not \"yes\""},
       {"signature=CHR V1.0", "signature: no page of the editor edits this field: it is checked when the file is loaded and never written"},
@@ -173,7 +205,16 @@ TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
     Entry entry{};
     std::string refusal;
     EXPECT_FALSE(ParseAssignment(row.assignment, entry, refusal)) << row.assignment;
-    EXPECT_EQ(refusal, row.refusal) << row.assignment;
+    std::string expected = row.refusal;
+    // A refused list value is followed by every entry the list takes, in its order.
+    if (expected.ends_with("it has ")) {
+      const std::string name(row.assignment, std::string_view(row.assignment).find('='));
+      std::string entries;
+      for (const ChoiceEntry& choice : FindEditBinding(name)->choices)
+        entries += (entries.empty() ? "\"" : ", \"") + std::string(choice.name) + "\"";
+      expected += entries;
+    }
+    EXPECT_EQ(refusal, expected) << row.assignment;
   }
 }
 

@@ -62,7 +62,7 @@ bool PlayAsAPerson(const std::string& path, const std::vector<PersonAction>& act
     });
   headless::QueueInput([&taken] {
     headless::AnswerNextQuestion(IDYES);
-    taken &= PersonChoosesMenuCommand(Shell().mainWindow, CommandSave);
+    taken &= PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
   });
   WinMain(&personsInstance, nullptr, path.c_str(), SW_SHOWDEFAULT);
   bool asked = false;
@@ -139,36 +139,39 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
   const CharacterImage strong = Changed(fighter, {{&fields::maxHitPoints, 40000}, {&fields::numAttacks, 9},
                                                   {&fields::level1, 30}, {&fields::strength, 18}});
   const SetCase cases[] = {
-      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma="},
-       {Type(0, 1000, "30"), Type(0, 1001, "18"), Type(0, 1005, "")}},
+      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma=0"},
+       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(0, IDC_STANDARD_CHARISMA, "0")}},
       {"exceptional strength", fighter, {"strength=18", "strengthPercent=150"},
-       {Type(0, 1000, "18"), Type(0, 1006, "150")}},
+       {Type(0, IDC_STANDARD_STRENGTH, "18"), Type(0, IDC_STANDARD_STRENGTH_PERCENT, "150")}},
       {"a typed value commits with the next pick", fighter, {"strength=20", "charClass=Mage", "specialist=Invoker"},
-       {Type(0, 1000, "20"), Pick(0, 1012, 0), Pick(0, 1016, 5)}},
+       {Type(0, IDC_STANDARD_STRENGTH, "20"), Pick(0, IDC_STANDARD_CLASS, 0), Pick(0, IDC_STANDARD_SPECIALIST, 5)}},
       {"a new ranger picks its enemy", fighter, {"charClass=Ranger", "racialEnemy=Ogre"},
-       {Pick(0, 1012, 11), Pick(0, 1015, 7)}},
-      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"}, {Pick(0, 1012, 17)}},
-      {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, 1050, "5")}},
-      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, 1012, 1)}},
+       {Pick(0, IDC_STANDARD_CLASS, 11), Pick(0, IDC_STANDARD_RACIAL_ENEMY, 7)}},
+      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"},
+       {Pick(0, IDC_STANDARD_CLASS, 17)}},
+      {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, IDC_ADVANCED_LORE, "5")}},
+      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, IDC_STANDARD_CLASS, 1)}},
       {"--- in the class list keeps the class", fighter, {"charClass=---", "alignment=True Neutral"},
-       {Pick(0, 1012, 18), Pick(0, 1013, 4)}},
+       {Pick(0, IDC_STANDARD_CLASS, 18), Pick(0, IDC_STANDARD_ALIGNMENT, 4)}},
       {"gender is a click stored at the next commit", fighter, {"gender=Female", "race=Elf"},
-       {Click(0, 1008), Pick(0, 1011, 1)}},
+       {Click(0, IDC_STANDARD_FEMALE), Pick(0, IDC_STANDARD_RACE, 1)}},
       {"thief skills keep their effective values", fighter, {"dexterity=18", "race=Dwarf"},
-       {Type(0, 1001, "18"), Pick(0, 1011, 3)}},
+       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Pick(0, IDC_STANDARD_RACE, 3)}},
       // Entered in the order given, the Special page would store bases first and Dexterity would move them.
       {"pages in tab order whatever the order given", noSkills, {"saveSpell=3", "Stealth=30", "dexterity=18"},
-       {Type(0, 1001, "18"), Type(1, 1028, "30"), Type(2, 1032, "3")}},
+       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(1, IDC_SPECIAL_STEALTH, "30"), Type(2, IDC_ADVANCED_SAVE_SPELL, "3")}},
       {"the Special page's edits and a shared model code", fighter,
        {"Stealth=300", "profBow=9", "numAttacks=4", "maxHitPoints=32621", "playerModel=Male/Half-Elf/Fighter"},
-       {Type(1, 1028, "300"), Type(1, 1033, "9"), Type(1, 1040, "4"), Type(1, 1038, "32621"), Pick(1, 1041, 14)}},
-      {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, 1047)}},
+       {Type(1, IDC_SPECIAL_STEALTH, "300"), Type(1, IDC_SPECIAL_BOW, "9"), Type(1, IDC_SPECIAL_ATTACKS, "4"),
+        Type(1, IDC_SPECIAL_HIT_POINTS, "32621"), Pick(1, IDC_SPECIAL_PLAYER_MODEL, 14)}},
+      {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, IDC_SPECIAL_MAX_QUANTITIES)}},
       {"visiting the Special page caps what it shows", strong, {"maxQuantities=0"}, {Visit(1)}},
-      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=", "lore=07"},
-       {Type(2, 1049, "-5"), Type(2, 1052, "25"), Type(2, 1048, "300"), Type(2, 1054, ""), Type(2, 1050, "07")}},
-      {"THAC0 text that is no number", fighter, {"thac0=abc"}, {Type(2, 1049, "abc")}},
+      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=0", "lore=07"},
+       {Type(2, IDC_ADVANCED_THAC0, "-5"), Type(2, IDC_ADVANCED_LEVEL2, "25"), Type(2, IDC_ADVANCED_SAVE_DEATH, "300"),
+        Type(2, IDC_ADVANCED_LEVEL3, "0"), Type(2, IDC_ADVANCED_LORE, "07")}},
+      {"THAC0 out of the byte's range", fighter, {"thac0=-300"}, {Type(2, IDC_ADVANCED_THAC0, "-300")}},
       {"the same field twice, the last one stays", fighter, {"strength=5", "level1=3", "strength=7"},
-       {Type(0, 1000, "5"), Type(0, 1000, "7"), Type(2, 1053, "3")}},
+       {Type(0, IDC_STANDARD_STRENGTH, "5"), Type(0, IDC_STANDARD_STRENGTH, "7"), Type(2, IDC_ADVANCED_LEVEL1, "3")}},
   };
   for (const SetCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -196,7 +199,7 @@ TEST_F(EditorSessionTest, OutputGetsTheBytesSaveWouldWriteAndTheFileStays) {
   std::vector<std::string> errors;
   ASSERT_EQ(RunSet({"hero.chr", "out/new.chr", false, Entries(assignments)}, errors), ExitFileError);
   ASSERT_EQ(errors.size(), 1u);  // the folder does not exist: the editor's message names it as given
-  EXPECT_EQ(errors[0], "Error opening file, out/new.chr");
+  EXPECT_EQ(errors[0], "out/new.chr: Error opening file, out/new.chr");
 
   errors.clear();
   ASSERT_EQ(RunSet({"hero.chr", "new.chr", false, Entries(assignments)}, errors), ExitDone);
@@ -253,7 +256,7 @@ TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritte
     const std::string file = Put("hero.chr", fighter);
     std::vector<std::string> errors;
     EXPECT_EQ(RunSet({"hero.chr", "out.chr", true, Entries(row.assignments)}, errors), ExitRefused);
-    EXPECT_EQ(errors, std::vector<std::string>{row.refusal});
+    EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: " + std::string(row.refusal)});
     EXPECT_EQ(ReadBytes(file), fighter.bytes);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
   }
@@ -278,12 +281,14 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     std::vector<std::string> errors;
+    // Each line names its file first, so a loop over many files tells which one failed.
+    const std::string line = std::string(row.file) + ": " + row.message;
     EXPECT_EQ(RunSet({row.file, std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
-    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+    EXPECT_EQ(errors, std::vector<std::string>{line});
     errors.clear();
     CharacterImage onDisk;
     EXPECT_EQ(LoadAsTheEditorDoes(row.file, true, onDisk, errors), ExitFileError);
-    EXPECT_EQ(errors, std::vector<std::string>{row.message});
+    EXPECT_EQ(errors, std::vector<std::string>{line});
   }
   std::vector<std::string> errors;
   EXPECT_EQ(RunSet({"sub/", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
@@ -293,7 +298,6 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
 
 int temporariesMade = 0;
 
-// The load's backup is the first file the editor makes; the save the second.
 // The load's backup is kept in memory, so the first temporary made is the save's.
 bool FailTheFirstTemporary(FileStep step) { return step == FileStep::CreateTemporary && ++temporariesMade == 1; }
 bool FailEveryWrite(FileStep step) { return step == FileStep::Write; }
@@ -305,16 +309,43 @@ TEST_F(EditorSessionTest, AFailedWriteGivesTheEditorsMessage) {
   temporariesMade = 0;
   SetFileFaultHook(FailTheFirstTemporary);
   EXPECT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=3"})}, errors), ExitFileError);
-  EXPECT_EQ(errors, std::vector<std::string>{"Error opening file, hero.chr"});
+  EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: Error opening file, hero.chr"});
   EXPECT_EQ(ReadBytes(file), fighter.bytes);
 
   // With every write failing the editor's own backup fails first: asked for, it stops the run.
   errors.clear();
   SetFileFaultHook(FailEveryWrite);
   EXPECT_EQ(RunSet({"hero.chr", std::nullopt, true, Entries({"strength=3"})}, errors), ExitFileError);
-  EXPECT_EQ(errors, std::vector<std::string>{"Error writing file, skaldrun.bak"});
+  EXPECT_EQ(errors, std::vector<std::string>{"hero.chr: Error writing file, skaldrun.bak"});
   EXPECT_EQ(ReadBytes(file), fighter.bytes);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+// A cap the editor applies is not refused: the value goes in as typed and a note says what is
+// stored. A field past the end of a short file is refused, since the editor would skip it.
+TEST_F(EditorSessionTest, CapsAreNotedAndFieldsBeyondTheEndRefused) {
+  const CharacterImage fighter = Fighter();
+  Put("hero.chr", fighter);
+  std::vector<std::string> errors;
+  std::vector<std::string> notes;
+  ASSERT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=300", "dexterity=18", "Stealth=999",
+                                                               "profBow=9", "lore=007", "thac0=-300"})},
+                   errors, &notes),
+            ExitDone);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(notes, (std::vector<std::string>{"hero.chr: strength: 300 is stored as 25, the editor's cap",
+                                             "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
+                                             "hero.chr: profBow: 9 is stored as 7, the editor's cap",
+                                             "hero.chr: thac0: -300 is stored as -44 by the editor's rules"}));
+
+  const CharacterImage shortFile = MakeCharacter({}, 600);
+  const std::string file = Put("short.chr", shortFile);
+  notes.clear();
+  EXPECT_EQ(RunSet({"short.chr", std::nullopt, false, Entries({"lore=3", "strength=12"})}, errors, &notes),
+            ExitRefused);
+  EXPECT_EQ(errors, std::vector<std::string>{"short.chr: strength: beyond the end of this 600-byte file"});
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(ReadBytes(file), shortFile.bytes);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor under a real X server: started with a ranger whose racial enemy is 0, its window
 # is titled after the file, the backup in its folder holds the default enemy (104 at offset 677),
-# and Escape sent to the main window ends it with exit code 0 and the file untouched.
+# and Escape sent to the main window ends it with exit code 0 and the file untouched. Then the same
+# character under names Qt or the editor would take for options opens as any other file.
 #   ranger_under_xvfb.sh SKALDRUN MAKE_CHARACTER
 set -uo pipefail
 skaldrun=$1
@@ -22,33 +23,49 @@ cd "$work" || exit 1
 cp ranger.chr original.chr
 
 unset QT_QPA_PLATFORM
+
+# Waits for the window titled after $1, checks what the caller asks, and ends the editor with Escape.
+window_of() {
+  local title=$1 found=
+  for _ in $(seq 200); do
+    found=$(xdotool search --name "^Skaldrun - \\[$title\\]\$" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && break
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window for $title"
+    sleep 0.05
+  done
+  [ -n "$found" ] || fail "no window titled 'Skaldrun - [$title]'"
+  window=$found
+}
+
+end_with_escape() {
+  xdotool windowfocus --sync "$window" || fail "could not focus the main window"
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 200); do
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$editor" 2>/dev/null && fail "Escape did not end the editor"
+  wait "$editor"
+  code=$?
+  editor=
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+
 "$skaldrun" ranger.chr &
 editor=$!
-
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Skaldrun - \[ranger\.chr\]$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled 'Skaldrun - [ranger.chr]'"
+window_of 'ranger\.chr'
 
 [ -f skaldrun.bak ] || fail "no skaldrun.bak in the editor's folder"
 enemy=$(od -An -tu1 -j677 -N1 skaldrun.bak | tr -d ' ')
 [ "$enemy" = 104 ] || fail "skaldrun.bak holds $enemy at offset 677, not 104"
-
-xdotool windowfocus --sync "$window" || fail "could not focus the main window"
-xdotool key --clearmodifiers Escape
-
-for _ in $(seq 200); do
-  kill -0 "$editor" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$editor" 2>/dev/null && fail "Escape did not end the editor"
-wait "$editor"
-code=$?
-editor=
-[ "$code" = 0 ] || fail "exit code $code"
+end_with_escape
 cmp -s ranger.chr original.chr || fail "the character file changed"
+
+for name in -reverse -platform --help; do
+  cp original.chr ./"$name"
+  "$skaldrun" "$name" &
+  editor=$!
+  window_of "$name"
+  end_with_escape
+done
 echo "1 passed, 0 failed"

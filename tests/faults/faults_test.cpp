@@ -267,7 +267,7 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
     // A kill between the temporary's link and its rename can leave the temporary itself: the
     // character is whole either way, and such a leftover is counted and reported, not hidden.
     for (const std::string& name : folder.Entries()) {
-      if (name.rfind("hero.chr.", 0) == 0) {
+      if (name.rfind("hero.chr.", 0) == 0 || name.rfind("skaldrun.bak.skaldrun-unsaved-", 0) == 0) {
         ++temporariesLeft;
         ::unlink(folder.Path(name).c_str());
         continue;

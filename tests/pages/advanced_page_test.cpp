@@ -27,9 +27,9 @@ TEST_F(AdvancedPageTest, LevelBoxesAreCaptionedAfterTheStoredClass) {
     SCOPED_TRACE(row.charClass);
     Open(MakeCharacter({{&fields::charClass, row.charClass}}));
     StartPages(2);
-    EXPECT_EQ(ShownText(1051), row.left);
-    EXPECT_EQ(ShownText(1055), row.middle);
-    EXPECT_EQ(ShownText(1056), row.right);
+    EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL1_BOX), row.left);
+    EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL2_BOX), row.middle);
+    EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL3_BOX), row.right);
   }
 }
 
@@ -37,10 +37,10 @@ TEST_F(AdvancedPageTest, CaptionsFollowTheClassAsLastCommitted) {
   Open(MakeCharacter({{&fields::charClass, 2}}));
   StartPages(2);
   StoreField(*Editor().image, fields::charClass, 13);  // the class changes elsewhere
-  EXPECT_EQ(ShownText(1051), "Fighter Level");
+  EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL1_BOX), "Fighter Level");
   CommitBeforeSave();
-  EXPECT_EQ(ShownText(1051), "Mage Level");
-  EXPECT_EQ(ShownText(1055), "Thief Level");
+  EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL1_BOX), "Mage Level");
+  EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL2_BOX), "Thief Level");
 }
 
 TEST_F(AdvancedPageTest, TypedValuesAreCappedOrWrapped) {
@@ -53,20 +53,20 @@ TEST_F(AdvancedPageTest, TypedValuesAreCappedOrWrapped) {
     const char* shownAfter;
   };
   const Row rows[] = {
-      {"level 25", 1053, "25", &fields::level1, 20, "20"},
-      {"level 20", 1052, "20", &fields::level2, 20, "20"},
-      {"level 19", 1054, "19", &fields::level3, 19, "19"},
-      {"death 300", 1048, "300", &fields::saveDeath, 255, "255"},
-      {"wands", 1029, "14", &fields::saveWands, 14, "14"},
-      {"polymorph", 1030, "256", &fields::savePolymorph, 255, "255"},
-      {"breath", 1031, "0", &fields::saveBreath, 0, "0"},
-      {"spell", 1032, "", &fields::saveSpell, 0, "0"},
-      {"lore 300", 1050, "300", &fields::lore, 255, "255"},
-      {"THAC0 -5", 1049, "-5", &fields::thac0, -5, "-5"},
-      {"THAC0 200", 1049, "200", &fields::thac0, -56, "-56"},
-      {"THAC0 -129", 1049, "-129", &fields::thac0, 127, "127"},
-      {"THAC0 beyond 32 bits saturates", 1049, "99999999999", &fields::thac0, -1, "-1"},
-      {"THAC0 far below saturates", 1049, "-99999999999", &fields::thac0, 0, "0"},
+      {"level 25", IDC_ADVANCED_LEVEL1, "25", &fields::level1, 20, "20"},
+      {"level 20", IDC_ADVANCED_LEVEL2, "20", &fields::level2, 20, "20"},
+      {"level 19", IDC_ADVANCED_LEVEL3, "19", &fields::level3, 19, "19"},
+      {"death 300", IDC_ADVANCED_SAVE_DEATH, "300", &fields::saveDeath, 255, "255"},
+      {"wands", IDC_ADVANCED_SAVE_WANDS, "14", &fields::saveWands, 14, "14"},
+      {"polymorph", IDC_ADVANCED_SAVE_POLYMORPH, "256", &fields::savePolymorph, 255, "255"},
+      {"breath", IDC_ADVANCED_SAVE_BREATH, "0", &fields::saveBreath, 0, "0"},
+      {"spell", IDC_ADVANCED_SAVE_SPELL, "", &fields::saveSpell, 0, "0"},
+      {"lore 300", IDC_ADVANCED_LORE, "300", &fields::lore, 255, "255"},
+      {"THAC0 -5", IDC_ADVANCED_THAC0, "-5", &fields::thac0, -5, "-5"},
+      {"THAC0 200", IDC_ADVANCED_THAC0, "200", &fields::thac0, -56, "-56"},
+      {"THAC0 -129", IDC_ADVANCED_THAC0, "-129", &fields::thac0, 127, "127"},
+      {"THAC0 beyond 32 bits saturates", IDC_ADVANCED_THAC0, "99999999999", &fields::thac0, -1, "-1"},
+      {"THAC0 far below saturates", IDC_ADVANCED_THAC0, "-99999999999", &fields::thac0, 0, "0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -82,7 +82,7 @@ TEST_F(AdvancedPageTest, TypedValuesAreCappedOrWrapped) {
 TEST_F(AdvancedPageTest, Thac0TextThatIsNoNumberCommitsAsZero) {
   Open(MakeCharacter({{&fields::thac0, 12}}));
   StartPages(2);
-  TypeInto(1049, "x-1");
+  TypeInto(IDC_ADVANCED_THAC0, "x-1");
   CommitBeforeSave();
   EXPECT_EQ(Stored(fields::thac0), 0);
 }
@@ -92,14 +92,14 @@ TEST_F(AdvancedPageTest, ShowingThePageCapsLevelsSavesAndLore) {
   StartPages(2);
   EXPECT_EQ(Stored(fields::level1), 20);
   EXPECT_EQ(Stored(fields::level2), 20);
-  EXPECT_EQ(ShownText(1053), "20");
-  EXPECT_EQ(ShownText(1049), "-100");
+  EXPECT_EQ(ShownText(IDC_ADVANCED_LEVEL1), "20");
+  EXPECT_EQ(ShownText(IDC_ADVANCED_THAC0), "-100");
   EXPECT_EQ(Stored(fields::thac0), -100);
 }
 
 TEST_F(AdvancedPageTest, WithoutAFileBoxesStayEmptyAndEditsDisabled) {
   StartPages(2);
-  for (int box : {1051, 1055, 1056}) EXPECT_EQ(ShownText(box), "") << box;
+  for (int box : {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX}) EXPECT_EQ(ShownText(box), "") << box;
   for (int id : AdvancedPage.enableList) EXPECT_FALSE(ShownEnabled(id)) << id;
 }
 

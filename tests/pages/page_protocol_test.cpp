@@ -20,35 +20,35 @@ TEST_F(PageProtocolTest, SelectByCodeTakesTheFirstMatchAndFallsBackToTheLastEntr
                       {-1, 96}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
-    SelectChoiceByCode(page, 1041, PlayerModelChoices, row.value);
-    EXPECT_EQ(SendDlgItemMessageA(page, 1041, CB_GETCURSEL, 0, 0), row.index);
+    SelectChoiceByCode(page, IDC_SPECIAL_PLAYER_MODEL, PlayerModelChoices, row.value);
+    EXPECT_EQ(SendDlgItemMessageA(page, IDC_SPECIAL_PLAYER_MODEL, CB_GETCURSEL, 0, 0), row.index);
   }
 }
 
 TEST_F(PageProtocolTest, NoCodeSelectsTheFallbackEvenWhenAnEntryCarriesIt) {
   StartPages(0);
   HWND page = CurrentPage();
-  SendDlgItemMessageA(page, 1011, CB_SETITEMDATA, 2, NO_CODE);
-  SelectChoiceByCode(page, 1011, RaceChoices, NO_CODE);
-  EXPECT_EQ(ShownEntry(1011), "---");
+  SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_SETITEMDATA, 2, NO_CODE);
+  SelectChoiceByCode(page, IDC_STANDARD_RACE, RaceChoices, NO_CODE);
+  EXPECT_EQ(ShownEntry(IDC_STANDARD_RACE), "---");
 }
 
 TEST_F(PageProtocolTest, SelectedCodeIsZeroWithoutSelectionAndForMinusOne) {
   StartPages(0);
   HWND page = CurrentPage();
-  EXPECT_EQ(GetSelectedCode(page, 1012), 0);
-  SendDlgItemMessageA(page, 1012, CB_SETCURSEL, 3, 0);
-  EXPECT_EQ(GetSelectedCode(page, 1012), 4);
-  SendDlgItemMessageA(page, 1012, CB_SETITEMDATA, 3, -1);
-  EXPECT_EQ(GetSelectedCode(page, 1012), 0);
+  EXPECT_EQ(GetSelectedCode(page, IDC_STANDARD_CLASS), 0);
+  SendDlgItemMessageA(page, IDC_STANDARD_CLASS, CB_SETCURSEL, 3, 0);
+  EXPECT_EQ(GetSelectedCode(page, IDC_STANDARD_CLASS), 4);
+  SendDlgItemMessageA(page, IDC_STANDARD_CLASS, CB_SETITEMDATA, 3, -1);
+  EXPECT_EQ(GetSelectedCode(page, IDC_STANDARD_CLASS), 0);
 }
 
 TEST_F(PageProtocolTest, IsCheckedOnlyForTheCheckedState) {
   StartPages(1);
   HWND page = CurrentPage();
   for (int state : {0, 1, 2}) {
-    SetChecked(page, 1047, state);
-    EXPECT_EQ(IsChecked(page, 1047), state == 1 ? 1 : 0) << state;
+    SetChecked(page, IDC_SPECIAL_MAX_QUANTITIES, state);
+    EXPECT_EQ(IsChecked(page, IDC_SPECIAL_MAX_QUANTITIES), state == 1 ? 1 : 0) << state;
   }
 }
 
@@ -61,7 +61,14 @@ TEST_F(PageProtocolTest, PagesCreatedWithoutAFileAreFilledDisabledAndTouchNothin
     std::vector<int> lists;
     std::size_t entries;  // in the first list
   };
-  const Row rows[] = {{0, {1011, 1012, 1013, 1015, 1016}, 7}, {1, {1041}, 97}, {2, {}, 0}};
+  const Row rows[] = {
+      {0,
+       {IDC_STANDARD_RACE, IDC_STANDARD_CLASS, IDC_STANDARD_ALIGNMENT, IDC_STANDARD_RACIAL_ENEMY,
+        IDC_STANDARD_SPECIALIST},
+       7},
+      {1, {IDC_SPECIAL_PLAYER_MODEL}, 97},
+      {2, {}, 0},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tab);
     StartPages(row.tab);
@@ -83,8 +90,8 @@ TEST_F(PageProtocolTest, PagesCreatedWithoutAFileAreFilledDisabledAndTouchNothin
 TEST_F(PageProtocolTest, TypingIsStoredAtTheNextCommitAndNotBefore) {
   Open(MakeCharacter({{&fields::strength, 10}, {&fields::gender, 1}}));
   StartPages(0);
-  TypeInto(1000, "12");
-  ClickOn(1008);  // "Female": a click commits nothing either
+  TypeInto(IDC_STANDARD_STRENGTH, "12");
+  ClickOn(IDC_STANDARD_FEMALE);  // "Female": a click commits nothing either
   EXPECT_EQ(Stored(fields::strength), 10);
   EXPECT_EQ(Stored(fields::gender), 1);
   ChangeTab(2);
@@ -95,19 +102,19 @@ TEST_F(PageProtocolTest, TypingIsStoredAtTheNextCommitAndNotBefore) {
 TEST_F(PageProtocolTest, AListPickCommitsEverythingTypedBefore) {
   Open(MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}}));
   StartPages(0);
-  TypeInto(1000, "14");
-  TypeInto(1001, "30");
-  PickEntry(1013, "Chaotic Good");
+  TypeInto(IDC_STANDARD_STRENGTH, "14");
+  TypeInto(IDC_STANDARD_DEXTERITY, "30");
+  PickEntry(IDC_STANDARD_ALIGNMENT, "Chaotic Good");
   EXPECT_EQ(Stored(fields::strength), 14);
   EXPECT_EQ(Stored(fields::dexterity), 25);
   EXPECT_EQ(Stored(fields::alignment), 0x31);
-  EXPECT_EQ(ShownText(1001), "25");  // the reload shows the stored, capped value at once
+  EXPECT_EQ(ShownText(IDC_STANDARD_DEXTERITY), "25");  // the reload shows the stored, capped value at once
 }
 
 TEST_F(PageProtocolTest, SaveCommitsTheCurrentPageFirst) {
   Open(MakeCharacter({{&fields::lore, 3}}));
   StartPages(2);
-  TypeInto(1050, "77");
+  TypeInto(IDC_ADVANCED_LORE, "77");
   CommitBeforeSave();
   EXPECT_EQ(Stored(fields::lore), 77);
 }
@@ -115,14 +122,14 @@ TEST_F(PageProtocolTest, SaveCommitsTheCurrentPageFirst) {
 TEST_F(PageProtocolTest, RefreshWithZeroDisablesTheEnableListOnly) {
   Open(MakeCharacter({{&fields::charClass, 12}}));  // a ranger: the racial enemy list is enabled
   StartPages(0);
-  ASSERT_TRUE(ShownEnabled(1015));
-  ASSERT_FALSE(ShownEnabled(1016));
-  const std::string enemy = ShownEntry(1015);
+  ASSERT_TRUE(ShownEnabled(IDC_STANDARD_RACIAL_ENEMY));
+  ASSERT_FALSE(ShownEnabled(IDC_STANDARD_SPECIALIST));
+  const std::string enemy = ShownEntry(IDC_STANDARD_RACIAL_ENEMY);
   SendMessageA(CurrentPage(), UM_REFRESH, 0, 0);
   for (int id : StandardPage.enableList) EXPECT_FALSE(ShownEnabled(id)) << id;
-  EXPECT_TRUE(ShownEnabled(1015));
-  EXPECT_FALSE(ShownEnabled(1016));
-  EXPECT_EQ(ShownEntry(1015), enemy);
+  EXPECT_TRUE(ShownEnabled(IDC_STANDARD_RACIAL_ENEMY));
+  EXPECT_FALSE(ShownEnabled(IDC_STANDARD_SPECIALIST));
+  EXPECT_EQ(ShownEntry(IDC_STANDARD_RACIAL_ENEMY), enemy);
 }
 
 TEST_F(PageProtocolTest, NameWithoutImageKeepsPagesEnabledButStoresNothing) {
@@ -147,18 +154,18 @@ TEST_F(PageProtocolTest, EveryUnnamedByteSurvivesAllThreePages) {
   const CharacterImage before = MakeCharacter({}, 2000);  // pattern bytes everywhere, out-of-range values too
   Open(before);
   StartPages(0);
-  TypeInto(1000, "18");
-  TypeInto(1006, "55");
-  PickEntry(1012, "Ranger");
-  PickEntry(1015, "Ghoul");
+  TypeInto(IDC_STANDARD_STRENGTH, "18");
+  TypeInto(IDC_STANDARD_STRENGTH_PERCENT, "55");
+  PickEntry(IDC_STANDARD_CLASS, "Ranger");
+  PickEntry(IDC_STANDARD_RACIAL_ENEMY, "Ghoul");
   ChangeTab(1);
-  TypeInto(1028, "80");
-  TypeInto(1038, "40000");
-  PickEntry(1041, "Female/Dwarf/Thief");
-  ClickOn(1047);
+  TypeInto(IDC_SPECIAL_STEALTH, "80");
+  TypeInto(IDC_SPECIAL_HIT_POINTS, "40000");
+  PickEntry(IDC_SPECIAL_PLAYER_MODEL, "Female/Dwarf/Thief");
+  ClickOn(IDC_SPECIAL_MAX_QUANTITIES);
   ChangeTab(2);
-  TypeInto(1049, "-3");
-  TypeInto(1052, "9");
+  TypeInto(IDC_ADVANCED_THAC0, "-3");
+  TypeInto(IDC_ADVANCED_LEVEL2, "9");
   ChangeTab(0);
   StopPages();
 

@@ -28,23 +28,23 @@ TEST_F(SpecialPageTest, TypedValuesAreCappedWhenCommitted) {
     std::int64_t stored;
   };
   const Row rows[] = {
-      {"L.Sword 9", 1042, "9", &fields::profLongSword, 7},
-      {"S.Sword 7", 1032, "7", &fields::profShortSword, 7},
-      {"Bow 6", 1033, "6", &fields::profBow, 6},
-      {"Spear", 1034, "8", &fields::profSpear, 7},
-      {"Blunt", 1035, "0", &fields::profBlunt, 0},
-      {"Spiked", 1036, "3", &fields::profSpiked, 3},
-      {"Axe", 1037, "70", &fields::profAxe, 7},
-      {"Missile", 1039, "2", &fields::profMissile, 2},
-      {"attacks 6", 1040, "6", &fields::numAttacks, 5},
-      {"hit points 40000", 1038, "40000", &fields::maxHitPoints, 32622},
-      {"hit points 32621", 1038, "32621", &fields::maxHitPoints, 32621},
-      {"hit points beyond 32 bits", 1038, "123456789012", &fields::maxHitPoints, 32622},
-      {"Pick Pockets 300 is 255 shown", 1031, "300", &fields::pickPocketsBase, 240},
-      {"Pick Pockets emptied is 0 shown", 1031, "", &fields::pickPocketsBase, 241},
-      {"Open Locks 50", 1030, "50", &fields::openLocksBase, 40},
-      {"Stealth 10", 1028, "10", &fields::stealthBase, 0},
-      {"Find Traps 4", 1029, "4", &fields::findTrapsBase, 255},
+      {"L.Sword 9", IDC_SPECIAL_LONG_SWORD, "9", &fields::profLongSword, 7},
+      {"S.Sword 7", IDC_SPECIAL_SHORT_SWORD, "7", &fields::profShortSword, 7},
+      {"Bow 6", IDC_SPECIAL_BOW, "6", &fields::profBow, 6},
+      {"Spear", IDC_SPECIAL_SPEAR, "8", &fields::profSpear, 7},
+      {"Blunt", IDC_SPECIAL_BLUNT, "0", &fields::profBlunt, 0},
+      {"Spiked", IDC_SPECIAL_SPIKED, "3", &fields::profSpiked, 3},
+      {"Axe", IDC_SPECIAL_AXE, "70", &fields::profAxe, 7},
+      {"Missile", IDC_SPECIAL_MISSILE, "2", &fields::profMissile, 2},
+      {"attacks 6", IDC_SPECIAL_ATTACKS, "6", &fields::numAttacks, 5},
+      {"hit points 40000", IDC_SPECIAL_HIT_POINTS, "40000", &fields::maxHitPoints, 32622},
+      {"hit points 32621", IDC_SPECIAL_HIT_POINTS, "32621", &fields::maxHitPoints, 32621},
+      {"hit points beyond 32 bits", IDC_SPECIAL_HIT_POINTS, "123456789012", &fields::maxHitPoints, 32622},
+      {"Pick Pockets 300 is 255 shown", IDC_SPECIAL_PICK_POCKETS, "300", &fields::pickPocketsBase, 240},
+      {"Pick Pockets emptied is 0 shown", IDC_SPECIAL_PICK_POCKETS, "", &fields::pickPocketsBase, 241},
+      {"Open Locks 50", IDC_SPECIAL_OPEN_LOCKS, "50", &fields::openLocksBase, 40},
+      {"Stealth 10", IDC_SPECIAL_STEALTH, "10", &fields::stealthBase, 0},
+      {"Find Traps 4", IDC_SPECIAL_FIND_TRAPS, "4", &fields::findTrapsBase, 255},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -68,13 +68,13 @@ TEST_F(SpecialPageTest, ShowingThePageAppliesTheLimits) {
   EXPECT_EQ(Stored(fields::maxHitPoints), 32622);
   EXPECT_EQ(Stored(fields::currentHitPoints), 32622);
   EXPECT_EQ(Stored(fields::playerModel), 0);
-  EXPECT_EQ(ShownEntry(1041), "---");
+  EXPECT_EQ(ShownEntry(IDC_SPECIAL_PLAYER_MODEL), "---");
 }
 
 TEST_F(SpecialPageTest, CurrentHitPointsFollowTheMaximum) {
   Open(HumanThief({{&fields::maxHitPoints, 44}, {&fields::currentHitPoints, 12}}));
   StartPages(1);
-  EXPECT_EQ(ShownText(1038), "44");
+  EXPECT_EQ(ShownText(IDC_SPECIAL_HIT_POINTS), "44");
   EXPECT_EQ(Stored(fields::currentHitPoints), 44);
 }
 
@@ -82,8 +82,8 @@ TEST_F(SpecialPageTest, ThiefSkillsShowAsEffectiveValuesAndSurviveUnchanged) {
   Open(HumanThief({{&fields::openLocksBase, 250}, {&fields::stealthBase, 0}, {&fields::findTrapsBase, 7},
                    {&fields::pickPocketsBase, 255}, {&fields::race, 4}, {&fields::dexterity, 25}}));
   StartPages(1);
-  EXPECT_EQ(ShownText(1030), "64");  // Open Locks 250 + 10 + 50 + 10, modulo 256
-  EXPECT_EQ(ShownText(1028), "45");
+  EXPECT_EQ(ShownText(IDC_SPECIAL_OPEN_LOCKS), "64");  // Open Locks 250 + 10 + 50 + 10, modulo 256
+  EXPECT_EQ(ShownText(IDC_SPECIAL_STEALTH), "45");
   ChangeTab(0);
   ChangeTab(1);
   EXPECT_EQ(Stored(fields::openLocksBase), 250);
@@ -102,7 +102,7 @@ TEST_F(SpecialPageTest, PlayerModelShowsTheFirstEntryOfItsCode) {
     SCOPED_TRACE(row.shown);
     Open(HumanThief({{&fields::playerModel, row.code}}));
     StartPages(1);
-    EXPECT_EQ(ShownEntry(1041), row.shown);
+    EXPECT_EQ(ShownEntry(IDC_SPECIAL_PLAYER_MODEL), row.shown);
     EXPECT_EQ(Stored(fields::playerModel), row.code);
   }
 }
@@ -110,10 +110,10 @@ TEST_F(SpecialPageTest, PlayerModelShowsTheFirstEntryOfItsCode) {
 TEST_F(SpecialPageTest, PickingAModelStoresItsCode) {
   Open(HumanThief());
   StartPages(1);
-  PickEntry(1041, "Female/Half-Elf/Paladin");
+  PickEntry(IDC_SPECIAL_PLAYER_MODEL, "Female/Half-Elf/Paladin");
   EXPECT_EQ(Stored(fields::playerModel), 0x6111);
-  EXPECT_EQ(ShownEntry(1041), "Female/Elf/Fighter");  // the first entry with that code
-  PickEntry(1041, "---");
+  EXPECT_EQ(ShownEntry(IDC_SPECIAL_PLAYER_MODEL), "Female/Elf/Fighter");  // the first entry with that code
+  PickEntry(IDC_SPECIAL_PLAYER_MODEL, "---");
   EXPECT_EQ(Stored(fields::playerModel), 0);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SpecialPageTest, ARefreshShowsStoredValuesWithoutCommitting) {
   StartPages(1);
   Editor().image = HumanThief({{&fields::numAttacks, 9}});  // another file opened while the page shows
   Resynchronise();
-  EXPECT_EQ(ShownText(1040), "9");
+  EXPECT_EQ(ShownText(IDC_SPECIAL_ATTACKS), "9");
   EXPECT_EQ(Stored(fields::numAttacks), 9);
   ChangeTab(0);
   EXPECT_EQ(Stored(fields::numAttacks), 5);
@@ -131,17 +131,17 @@ TEST_F(SpecialPageTest, ARefreshShowsStoredValuesWithoutCommitting) {
 TEST_F(SpecialPageTest, MaxQuantitiesBoxFollowsTheFlag) {
   Open(HumanThief());
   StartPages(1);
-  EXPECT_FALSE(ShownChecked(1047));
-  ClickOn(1047);
+  EXPECT_FALSE(ShownChecked(IDC_SPECIAL_MAX_QUANTITIES));
+  ClickOn(IDC_SPECIAL_MAX_QUANTITIES);
   EXPECT_FALSE(Editor().maxQuantitiesFlag);  // a click commits nothing by itself
   ChangeTab(0);
   EXPECT_TRUE(Editor().maxQuantitiesFlag);
   ChangeTab(1);
-  EXPECT_TRUE(ShownChecked(1047));
+  EXPECT_TRUE(ShownChecked(IDC_SPECIAL_MAX_QUANTITIES));
 
   Editor().maxQuantitiesFlag = false;  // what a load does; the shown box keeps its state
   Resynchronise();
-  EXPECT_TRUE(ShownChecked(1047));
+  EXPECT_TRUE(ShownChecked(IDC_SPECIAL_MAX_QUANTITIES));
   CommitBeforeSave();
   EXPECT_TRUE(Editor().maxQuantitiesFlag);
 }
@@ -149,10 +149,10 @@ TEST_F(SpecialPageTest, MaxQuantitiesBoxFollowsTheFlag) {
 TEST_F(SpecialPageTest, WithoutAFileTheBoxStillShowsTheFlag) {
   Editor().maxQuantitiesFlag = true;
   StartPages(1);
-  EXPECT_TRUE(ShownChecked(1047));
-  EXPECT_FALSE(ShownEnabled(1047));
-  EXPECT_EQ(SendDlgItemMessageA(CurrentPage(), 1041, CB_GETCOUNT, 0, 0), 97);
-  EXPECT_EQ(ShownEntry(1041), "");
+  EXPECT_TRUE(ShownChecked(IDC_SPECIAL_MAX_QUANTITIES));
+  EXPECT_FALSE(ShownEnabled(IDC_SPECIAL_MAX_QUANTITIES));
+  EXPECT_EQ(SendDlgItemMessageA(CurrentPage(), IDC_SPECIAL_PLAYER_MODEL, CB_GETCOUNT, 0, 0), 97);
+  EXPECT_EQ(ShownEntry(IDC_SPECIAL_PLAYER_MODEL), "");
 }
 
 }  // namespace

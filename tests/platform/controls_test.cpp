@@ -2,6 +2,7 @@
 // enabled ones, and none of them raising a notification.
 #include "platform/windows.h"
 
+#include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ LPARAM Text(const char* text) { return reinterpret_cast<LPARAM>(text); }
 WPARAM Index(int index) { return static_cast<WPARAM>(index); }
 
 TEST(ChoiceList, EntriesStayInTheOrderAddedWithDataByIndex) {
-  WindowGuard page(RecordingDialog(101));
-  HWND list = GetDlgItem(page.window, 1012);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND list = GetDlgItem(page.window, IDC_STANDARD_CLASS);
   ASSERT_FALSE(IsWindowEnabled(list));  // the program fills its lists while they are still disabled
 
   const char* names[] = {"Thief", "Bard", "Mage", "Bard"};
@@ -37,8 +38,8 @@ TEST(ChoiceList, EntriesStayInTheOrderAddedWithDataByIndex) {
 }
 
 TEST(ChoiceList, BadIndexesAnswerCbErrAndChangeNothing) {
-  WindowGuard page(RecordingDialog(101));
-  HWND list = GetDlgItem(page.window, 1011);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND list = GetDlgItem(page.window, IDC_STANDARD_RACE);
   SendMessageA(list, CB_ADDSTRING, 0, Text("Human"));
   SendMessageA(list, CB_SETITEMDATA, 0, 1);
   for (int bad : {-1, 1, 2, 1000}) {
@@ -56,8 +57,8 @@ TEST(ChoiceList, BadIndexesAnswerCbErrAndChangeNothing) {
 // Item data is 32 bits: what the program stores as -1 or 0xFFFFFFFF reads back as CB_ERR's value,
 // which is what the choice-list helpers count on.
 TEST(ChoiceList, ItemDataIsThirtyTwoBits) {
-  WindowGuard page(RecordingDialog(104));
-  HWND list = GetDlgItem(page.window, 1041);
+  WindowGuard page(RecordingDialog(IDD_SPECIAL));
+  HWND list = GetDlgItem(page.window, IDC_SPECIAL_PLAYER_MODEL);
   SendMessageA(list, CB_ADDSTRING, 0, Text("a"));
   const struct {
     LPARAM stored;
@@ -71,8 +72,8 @@ TEST(ChoiceList, ItemDataIsThirtyTwoBits) {
 }
 
 TEST(ChoiceList, SelectionFromCodeRaisesNothing) {
-  WindowGuard page(RecordingDialog(101));
-  HWND list = GetDlgItem(page.window, 1013);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND list = GetDlgItem(page.window, IDC_STANDARD_ALIGNMENT);
   for (const char* name : {"Lawful Good", "Neutral Good", "---"}) SendMessageA(list, CB_ADDSTRING, 0, Text(name));
 
   EXPECT_EQ(SendMessageA(list, CB_SETCURSEL, 2, 0), 2);
@@ -88,8 +89,8 @@ TEST(ChoiceList, SelectionFromCodeRaisesNothing) {
 }
 
 TEST(Buttons, CheckStateHoldsWhateverWasSetAndRaisesNothing) {
-  WindowGuard page(RecordingDialog(101));
-  for (int id : {1007, 1008}) {
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  for (int id : {IDC_STANDARD_MALE, IDC_STANDARD_FEMALE}) {
     EXPECT_EQ(SendDlgItemMessageA(page.window, id, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     for (WPARAM state : {1u, 0u, 2u, 7u}) {
       SendDlgItemMessageA(page.window, id, BM_SETCHECK, state, 0);
@@ -97,23 +98,23 @@ TEST(Buttons, CheckStateHoldsWhateverWasSetAndRaisesNothing) {
     }
   }
   // Setting one radio button from code leaves its partner alone; only a click unchecks the group.
-  SendDlgItemMessageA(page.window, 1007, BM_SETCHECK, BST_CHECKED, 0);
-  SendDlgItemMessageA(page.window, 1008, BM_SETCHECK, BST_CHECKED, 0);
-  EXPECT_EQ(SendDlgItemMessageA(page.window, 1007, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendDlgItemMessageA(page.window, IDC_STANDARD_MALE, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageA(page.window, IDC_STANDARD_FEMALE, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(SendDlgItemMessageA(page.window, IDC_STANDARD_MALE, BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_TRUE(Inbox().empty());
 
-  WindowGuard special(RecordingDialog(104));
-  SendDlgItemMessageA(special.window, 1047, BM_SETCHECK, BST_CHECKED, 0);
-  EXPECT_EQ(SendDlgItemMessageA(special.window, 1047, BM_GETCHECK, 0, 0), BST_CHECKED);
-  SendDlgItemMessageA(special.window, 1028, BM_SETCHECK, BST_CHECKED, 0);  // an edit has no check state
-  EXPECT_EQ(SendDlgItemMessageA(special.window, 1028, BM_GETCHECK, 0, 0), 0);
+  WindowGuard special(RecordingDialog(IDD_SPECIAL));
+  SendDlgItemMessageA(special.window, IDC_SPECIAL_MAX_QUANTITIES, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(SendDlgItemMessageA(special.window, IDC_SPECIAL_MAX_QUANTITIES, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendDlgItemMessageA(special.window, IDC_SPECIAL_STEALTH, BM_SETCHECK, BST_CHECKED, 0);  // an edit has no check state
+  EXPECT_EQ(SendDlgItemMessageA(special.window, IDC_SPECIAL_STEALTH, BM_GETCHECK, 0, 0), 0);
 }
 
 TEST(Controls, MessagesToAMissingControlAnswerZero) {
-  WindowGuard page(RecordingDialog(111));
-  EXPECT_EQ(SendDlgItemMessageA(page.window, 1047, BM_GETCHECK, 0, 0), 0);
-  EXPECT_EQ(SendDlgItemMessageA(page.window, 1041, CB_ADDSTRING, 0, Text("x")), 0);
-  EXPECT_EQ(SendDlgItemMessageA(nullptr, 1048, WM_SETTEXT, 0, Text("x")), 0);
+  WindowGuard page(RecordingDialog(IDD_ADVANCED));
+  EXPECT_EQ(SendDlgItemMessageA(page.window, IDC_SPECIAL_MAX_QUANTITIES, BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessageA(page.window, IDC_SPECIAL_PLAYER_MODEL, CB_ADDSTRING, 0, Text("x")), 0);
+  EXPECT_EQ(SendDlgItemMessageA(nullptr, IDC_ADVANCED_SAVE_DEATH, WM_SETTEXT, 0, Text("x")), 0);
   EXPECT_TRUE(Inbox().empty());
 }
 

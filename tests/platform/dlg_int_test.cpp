@@ -2,6 +2,7 @@
 // SetDlgItemInt's decimal text.
 #include "platform/windows.h"
 
+#include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -53,24 +54,24 @@ constexpr ReadRow ReadRows[] = {
 };
 
 TEST(GetDlgItemInt, ReadsTheLeadingNumber) {
-  WindowGuard page(RecordingDialog(111));
+  WindowGuard page(RecordingDialog(IDD_ADVANCED));
   for (const ReadRow& row : ReadRows) {
     SCOPED_TRACE(row.name);
-    ASSERT_EQ(SetWindowTextA(GetDlgItem(page.window, 1049), row.text), TRUE);
+    ASSERT_EQ(SetWindowTextA(GetDlgItem(page.window, IDC_ADVANCED_THAC0), row.text), TRUE);
     BOOL translated = 7;
-    EXPECT_EQ(GetDlgItemInt(page.window, 1049, &translated, row.isSigned), row.value);
+    EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, &translated, row.isSigned), row.value);
     EXPECT_EQ(translated, row.translated);
-    EXPECT_EQ(GetDlgItemInt(page.window, 1049, nullptr, row.isSigned), row.value);  // the flag is optional
+    EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, nullptr, row.isSigned), row.value);  // the flag is optional
   }
 }
 
 TEST(GetDlgItemInt, MissingControlReadsZeroUntranslated) {
-  WindowGuard page(RecordingDialog(111));
+  WindowGuard page(RecordingDialog(IDD_ADVANCED));
   BOOL translated = TRUE;
-  EXPECT_EQ(GetDlgItemInt(page.window, 1000, &translated, FALSE), 0u);
+  EXPECT_EQ(GetDlgItemInt(page.window, IDC_STANDARD_STRENGTH, &translated, FALSE), 0u);
   EXPECT_EQ(translated, FALSE);
   translated = TRUE;
-  EXPECT_EQ(GetDlgItemInt(nullptr, 1049, &translated, TRUE), 0u);
+  EXPECT_EQ(GetDlgItemInt(nullptr, IDC_ADVANCED_THAC0, &translated, TRUE), 0u);
   EXPECT_EQ(translated, FALSE);
 }
 
@@ -90,14 +91,14 @@ TEST(SetDlgItemInt, WritesTheDecimalAndReadsBackTheSameNumber) {
       {Bits(INT_MIN), TRUE, "-2147483648"},
       {Bits(INT_MAX), TRUE, "2147483647"},
   };
-  WindowGuard page(RecordingDialog(111));
+  WindowGuard page(RecordingDialog(IDD_ADVANCED));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(SetDlgItemInt(page.window, 1049, row.value, row.isSigned), TRUE);
-    EXPECT_EQ(GetWindowTextA(GetDlgItem(page.window, 1049)), row.text);
-    EXPECT_EQ(GetDlgItemInt(page.window, 1049, nullptr, row.isSigned), row.value);
+    EXPECT_EQ(SetDlgItemInt(page.window, IDC_ADVANCED_THAC0, row.value, row.isSigned), TRUE);
+    EXPECT_EQ(GetWindowTextA(GetDlgItem(page.window, IDC_ADVANCED_THAC0)), row.text);
+    EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, nullptr, row.isSigned), row.value);
   }
-  EXPECT_EQ(SetDlgItemInt(page.window, 1000, 1, FALSE), FALSE);
+  EXPECT_EQ(SetDlgItemInt(page.window, IDC_STANDARD_STRENGTH, 1, FALSE), FALSE);
   EXPECT_TRUE(Inbox().empty());
 }
 

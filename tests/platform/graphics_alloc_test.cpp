@@ -8,6 +8,7 @@
 #include "platform/xpm.h"
 #include "resources/art.h"
 
+#include "resources/resource.h"
 #include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int LogoControl = 1045;
+constexpr int LogoControl = IDC_ABOUT_LOGO;
 constexpr int LogoSize = 32;
 constexpr int Ticks = 1000;
 
@@ -56,13 +57,13 @@ TEST(Allocations, AThousandLogoTicksThroughTheLoopAllocateNothing) {
   headless::Install();
   Logo& logo = TheLogo();
   HWND mainWindow = CreateWindowWithProc(nullptr, MainProc, "Skaldrun");
-  logo.images = ImageList_LoadImageA(nullptr, 122, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  logo.images = ImageList_LoadImageA(nullptr, IDB_LOGO, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
   HDC windowContext = GetDC(mainWindow);
   logo.surface = CreateCompatibleDC(windowContext);
   HBITMAP bitmap = CreateCompatibleBitmap(windowContext, LogoSize, LogoSize);
   ReleaseDC(mainWindow, windowContext);
   SelectObject(logo.surface, bitmap);
-  HWND box = CreateDialogParamA(nullptr, 108, nullptr, TickingProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, TickingProc, 0);
   ASSERT_NE(SetTimer(box, 0, 10, nullptr), 0u);
   headless::QueueTimerTicks(Ticks);
 
@@ -80,7 +81,7 @@ TEST(Allocations, AThousandLogoTicksThroughTheLoopAllocateNothing) {
   EXPECT_EQ(ticksSeen, Ticks);
   HWND control = GetDlgItem(box, LogoControl);
   EXPECT_EQ(WindowDrawCount(control), static_cast<std::uint64_t>(Ticks));
-  const Bitmap strip = DecodeXpm(BitmapXpm(122));
+  const Bitmap strip = DecodeXpm(BitmapXpm(IDB_LOGO));
   const int lastFrame = (Ticks - 1) % 5;
   for (int y = 0; y < LogoSize; ++y)
     for (int x = 0; x < LogoSize; ++x)

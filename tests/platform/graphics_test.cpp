@@ -6,6 +6,7 @@
 #include "platform/window_classes.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
+#include "resources/resource.h"
 #include "tests/platform/layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ constexpr int LogoSize = 32;
 
 // Frame i of the logo strip as the artwork has it.
 std::vector<std::uint32_t> Frame(int i) {
-  const Bitmap strip = DecodeXpm(BitmapXpm(122));
+  const Bitmap strip = DecodeXpm(BitmapXpm(IDB_LOGO));
   std::vector<std::uint32_t> frame;
   for (int y = 0; y < LogoSize; ++y)
     for (int x = 0; x < LogoSize; ++x)
@@ -40,7 +41,7 @@ class GraphicsTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     Changed().clear();
-    images = ImageList_LoadImageA(nullptr, 122, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
+    images = ImageList_LoadImageA(nullptr, IDB_LOGO, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0);
     surface = CreateCompatibleDC(nullptr);
     bitmap = CreateCompatibleBitmap(nullptr, LogoSize, LogoSize);
     ASSERT_NE(images, nullptr);
@@ -69,10 +70,10 @@ TEST_F(GraphicsTest, TheLogoStripBecomesFiveImages) {
   }
 
   EXPECT_EQ(ImageList_LoadImageA(nullptr, 123, LogoSize, 0, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-  EXPECT_EQ(ImageList_LoadImageA(nullptr, 122, 0, 0, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-  EXPECT_EQ(ImageList_LoadImageA(nullptr, 122, 161, 0, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
-  EXPECT_EQ(ImageList_LoadImageA(nullptr, 122, LogoSize, 0, CLR_NONE, 1, 0), nullptr);
-  HIMAGELIST wide = ImageList_LoadImageA(nullptr, 122, 64, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  EXPECT_EQ(ImageList_LoadImageA(nullptr, IDB_LOGO, 0, 0, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
+  EXPECT_EQ(ImageList_LoadImageA(nullptr, IDB_LOGO, 161, 0, CLR_NONE, IMAGE_BITMAP, 0), nullptr);
+  EXPECT_EQ(ImageList_LoadImageA(nullptr, IDB_LOGO, LogoSize, 0, CLR_NONE, 1, 0), nullptr);
+  HIMAGELIST wide = ImageList_LoadImageA(nullptr, IDB_LOGO, 64, 0, CLR_NONE, IMAGE_BITMAP, 0);
   EXPECT_EQ(ImageList_GetImageCount(wide), 2);
   EXPECT_EQ(ImageList_Destroy(wide), TRUE);
   EXPECT_EQ(ImageList_Destroy(wide), FALSE);
@@ -88,7 +89,7 @@ TEST_F(GraphicsTest, ABadIndexOrNoSelectedBitmapDrawsNothing) {
   HDC empty = CreateCompatibleDC(surface);
   EXPECT_EQ(ImageList_Draw(images, 0, empty, 0, 0, ILD_NORMAL), FALSE);
   EXPECT_EQ(ImageList_Draw(images, 0, nullptr, 0, 0, ILD_NORMAL), FALSE);
-  WindowGuard box(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  WindowGuard box(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
   EXPECT_EQ(ImageList_Draw(images, 0, GetDC(box.window), 0, 0, ILD_NORMAL), FALSE);
   EXPECT_EQ(DeleteDC(empty), TRUE);
   EXPECT_EQ(ImageList_Draw(images, 0, empty, 0, 0, ILD_NORMAL), FALSE);
@@ -118,8 +119,8 @@ TEST_F(GraphicsTest, AnImageDrawnPartlyOffTheSurfaceIsClippedToItself) {
 
 TEST_F(GraphicsTest, DrawingThenCopyingPutsEachFrameOnTheControl) {
   SetWindowHost(&ChangeHost);
-  WindowGuard box(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
-  HWND logo = GetDlgItem(box.window, 1045);
+  WindowGuard box(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
+  HWND logo = GetDlgItem(box.window, IDC_ABOUT_LOGO);
   ASSERT_NE(logo, nullptr);
   ASSERT_NE(WindowPixels(logo), nullptr);
   EXPECT_EQ(WindowPixels(logo)->width, 0);  // nothing drawn yet

@@ -3,6 +3,7 @@
 #include "platform/menus.h"
 
 #include "resources/menu.h"
+#include "resources/resource.h"
 #include "tests/platform/layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class MenuTest : public LayerTest {
     MenuNotices().clear();
     WNDCLASSEXA windowClass;
     windowClass.lpfnWndProc = RecordingProc;
-    windowClass.lpszMenuName = 103;
+    windowClass.lpszMenuName = IDR_MAIN_MENU;
     windowClass.lpszClassName = MenuClass;
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
     window = CreateWindowExA(0, MenuClass, "Skaldrun", WS_CAPTION, 0, 0, 422, 389, nullptr, nullptr, nullptr, nullptr);
@@ -51,7 +52,7 @@ class MenuTest : public LayerTest {
 };
 
 TEST_F(MenuTest, TheMenuMirrorsItsTable) {
-  HMENU menu = LoadMenuA(nullptr, 103);
+  HMENU menu = LoadMenuA(nullptr, IDR_MAIN_MENU);
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->popups.size(), std::size(MainMenuPopups));
   for (std::size_t p = 0; p < std::size(MainMenuPopups); ++p) {
@@ -71,7 +72,7 @@ TEST_F(MenuTest, TheMenuMirrorsItsTable) {
   EXPECT_EQ(menu->window, nullptr);
   EXPECT_EQ(DestroyMenu(menu), TRUE);
   EXPECT_EQ(DestroyMenu(menu), FALSE);
-  EXPECT_EQ(LoadMenuA(nullptr, 101), nullptr);
+  EXPECT_EQ(LoadMenuA(nullptr, IDD_STANDARD), nullptr);
 }
 
 TEST_F(MenuTest, EnablingAndGrayingReturnThePreviousStateAndTellTheHost) {

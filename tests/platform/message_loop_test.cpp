@@ -4,6 +4,7 @@
 #include "platform/message_loop.h"
 
 #include "platform/window_classes.h"
+#include "resources/resource.h"
 #include "tests/platform/layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(LoopTest, WithoutInputEveryTopLevelWindowIsClosedAndTheLoopEnds) {
   HWND first = CreateWindowWithProc(nullptr, MainLikeProc, "");
   HWND second = CreateWindowWithProc(nullptr, MainLikeProc, "");
   HWND child = CreateWindowWithProc(first, MainLikeProc, "");
-  HWND dialog = CreateDialogParamA(nullptr, 108, nullptr, RecordingProc, 0);
+  HWND dialog = CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, RecordingProc, 0);
   Inbox().clear();
 
   EXPECT_EQ(RunLoop(), 0);

@@ -2,6 +2,7 @@
 // and the notification its dialog gets.
 #include "platform/person.h"
 
+#include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ HWND EnabledItem(HWND dialog, int id) {
 }
 
 TEST(PersonTypesText, NumberOnlyEditsTakeDigitsOnly) {
-  WindowGuard page(RecordingDialog(111));
-  HWND level = EnabledItem(page.window, 1053);
-  HWND thac0 = EnabledItem(page.window, 1049);
+  WindowGuard page(RecordingDialog(IDD_ADVANCED));
+  HWND level = EnabledItem(page.window, IDC_ADVANCED_LEVEL1);
+  HWND thac0 = EnabledItem(page.window, IDC_ADVANCED_THAC0);
   struct Row {
     const char* typed;
     bool numberOnly;   // accepted by an ES_NUMBER edit
@@ -40,10 +41,10 @@ TEST(PersonTypesText, NumberOnlyEditsTakeDigitsOnly) {
 }
 
 TEST(PersonActs, RefusedOnWhatAPersonCannotReach) {
-  WindowGuard page(RecordingDialog(101));
-  HWND strength = GetDlgItem(page.window, 1000);
-  HWND male = GetDlgItem(page.window, 1007);
-  HWND race = GetDlgItem(page.window, 1011);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND strength = GetDlgItem(page.window, IDC_STANDARD_STRENGTH);
+  HWND male = GetDlgItem(page.window, IDC_STANDARD_MALE);
+  HWND race = GetDlgItem(page.window, IDC_STANDARD_RACE);
   SendMessageA(race, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Human"));
   SetWindowTextA(strength, "10");
 
@@ -53,7 +54,7 @@ TEST(PersonActs, RefusedOnWhatAPersonCannotReach) {
     EXPECT_FALSE(PersonClicksButton(male));
     EXPECT_FALSE(PersonPicksListEntry(race, 0));
     EXPECT_EQ(GetWindowTextA(strength), "10");
-    EXPECT_EQ(Check(page.window, 1007), BST_UNCHECKED);
+    EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_UNCHECKED);
     EXPECT_EQ(SendMessageA(race, CB_GETCURSEL, 0, 0), CB_ERR);
     EXPECT_TRUE(Inbox().empty());
   };
@@ -78,42 +79,42 @@ TEST(PersonActs, RefusedOnWhatAPersonCannotReach) {
 }
 
 TEST(PersonClicksButton, AutoRadioButtonsCheckOneOfTheirGroup) {
-  WindowGuard page(RecordingDialog(101));
-  HWND male = EnabledItem(page.window, 1007);
-  HWND female = EnabledItem(page.window, 1008);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND male = EnabledItem(page.window, IDC_STANDARD_MALE);
+  HWND female = EnabledItem(page.window, IDC_STANDARD_FEMALE);
 
   EXPECT_TRUE(PersonClicksButton(male));
-  EXPECT_EQ(Check(page.window, 1007), BST_CHECKED);
-  EXPECT_EQ(Check(page.window, 1008), BST_UNCHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_FEMALE), BST_UNCHECKED);
   EXPECT_TRUE(PersonClicksButton(female));
-  EXPECT_EQ(Check(page.window, 1007), BST_UNCHECKED);
-  EXPECT_EQ(Check(page.window, 1008), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_UNCHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_FEMALE), BST_CHECKED);
   EXPECT_TRUE(PersonClicksButton(female));  // clicking the checked one keeps it checked
-  EXPECT_EQ(Check(page.window, 1008), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_FEMALE), BST_CHECKED);
 
   // A state the program never sets is cleared all the same; a disabled partner is too.
   SendMessageA(male, BM_SETCHECK, 2, 0);
   EnableWindow(male, FALSE);
   EXPECT_TRUE(PersonClicksButton(female));
-  EXPECT_EQ(Check(page.window, 1007), BST_UNCHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_UNCHECKED);
 }
 
 TEST(PersonClicksButton, AGroupEndsAtTheNextWsGroupItem) {
-  WindowGuard page(RecordingDialog(101));
-  HWND male = EnabledItem(page.window, 1007);
-  HWND female = EnabledItem(page.window, 1008);
+  WindowGuard page(RecordingDialog(IDD_STANDARD));
+  HWND male = EnabledItem(page.window, IDC_STANDARD_MALE);
+  HWND female = EnabledItem(page.window, IDC_STANDARD_FEMALE);
   female->style |= WS_GROUP;  // now "Female" starts a group of its own
   EXPECT_TRUE(PersonClicksButton(female));
   EXPECT_TRUE(PersonClicksButton(male));
-  EXPECT_EQ(Check(page.window, 1007), BST_CHECKED);
-  EXPECT_EQ(Check(page.window, 1008), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_FEMALE), BST_CHECKED);
   EXPECT_TRUE(PersonClicksButton(female));
-  EXPECT_EQ(Check(page.window, 1007), BST_CHECKED);
+  EXPECT_EQ(Check(page.window, IDC_STANDARD_MALE), BST_CHECKED);
 }
 
 TEST(PersonClicksButton, CheckBoxToggles) {
-  WindowGuard page(RecordingDialog(104));
-  HWND box = EnabledItem(page.window, 1047);
+  WindowGuard page(RecordingDialog(IDD_SPECIAL));
+  HWND box = EnabledItem(page.window, IDC_SPECIAL_MAX_QUANTITIES);
   const struct {
     WPARAM before;
     LRESULT after;
@@ -121,7 +122,7 @@ TEST(PersonClicksButton, CheckBoxToggles) {
   for (const auto& row : rows) {
     SendMessageA(box, BM_SETCHECK, row.before, 0);
     EXPECT_TRUE(PersonClicksButton(box));
-    EXPECT_EQ(Check(page.window, 1047), row.after) << row.before;
+    EXPECT_EQ(Check(page.window, IDC_SPECIAL_MAX_QUANTITIES), row.after) << row.before;
   }
 }
 
@@ -150,34 +151,34 @@ LRESULT NotifiedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 TEST(PersonNotifies, ClicksReachTheDialogAfterTheStateChanged) {
   notified = {};
-  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, NotifiedProc, 0));
-  HWND female = EnabledItem(page.window, 1008);
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, NotifiedProc, 0));
+  HWND female = EnabledItem(page.window, IDC_STANDARD_FEMALE);
   ASSERT_TRUE(PersonClicksButton(female));
   EXPECT_EQ(notified.commands, 1);
-  EXPECT_EQ(notified.wParam, MAKEWPARAM(1008, BN_CLICKED));
-  EXPECT_EQ(LOWORD(notified.wParam), 1008);
+  EXPECT_EQ(notified.wParam, MAKEWPARAM(IDC_STANDARD_FEMALE, BN_CLICKED));
+  EXPECT_EQ(LOWORD(notified.wParam), IDC_STANDARD_FEMALE);
   EXPECT_EQ(HIWORD(notified.wParam), BN_CLICKED);
   EXPECT_EQ(notified.lParam, reinterpret_cast<LPARAM>(female));
   EXPECT_EQ(notified.checkSeen, BST_CHECKED);
 
-  WindowGuard special(CreateDialogParamA(nullptr, 104, nullptr, NotifiedProc, 0));
-  HWND box = EnabledItem(special.window, 1047);
+  WindowGuard special(CreateDialogParamA(nullptr, IDD_SPECIAL, nullptr, NotifiedProc, 0));
+  HWND box = EnabledItem(special.window, IDC_SPECIAL_MAX_QUANTITIES);
   ASSERT_TRUE(PersonClicksButton(box));
   EXPECT_EQ(notified.commands, 2);
-  EXPECT_EQ(notified.wParam, MAKEWPARAM(1047, BN_CLICKED));
+  EXPECT_EQ(notified.wParam, MAKEWPARAM(IDC_SPECIAL_MAX_QUANTITIES, BN_CLICKED));
   EXPECT_EQ(notified.checkSeen, BST_CHECKED);
 }
 
 TEST(PersonNotifies, EveryPickReachesTheDialogEvenOfTheShownEntry) {
   notified = {};
-  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, NotifiedProc, 0));
-  HWND classes = EnabledItem(page.window, 1012);
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, NotifiedProc, 0));
+  HWND classes = EnabledItem(page.window, IDC_STANDARD_CLASS);
   for (const char* name : {"Mage", "Fighter", "---"})
     SendMessageA(classes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 
   ASSERT_TRUE(PersonPicksListEntry(classes, 1));
   EXPECT_EQ(notified.commands, 1);
-  EXPECT_EQ(notified.wParam, MAKEWPARAM(1012, CBN_SELCHANGE));
+  EXPECT_EQ(notified.wParam, MAKEWPARAM(IDC_STANDARD_CLASS, CBN_SELCHANGE));
   EXPECT_EQ(HIWORD(notified.wParam), 1);  // the code the pages commit on
   EXPECT_EQ(notified.lParam, reinterpret_cast<LPARAM>(classes));
   EXPECT_EQ(notified.selectionSeen, 1);
@@ -201,7 +202,7 @@ LRESULT ClosingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 TEST(PersonNotifies, APushButtonOnlyNotifiesAndMayCloseItsDialog) {
   notified = {};
-  HWND box = CreateDialogParamA(nullptr, 108, nullptr, ClosingProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, ClosingProc, 0);
   HWND button = GetDlgItem(box, IDOK);
   EXPECT_TRUE(PersonClicksButton(button));
   EXPECT_EQ(notified.commands, 1);

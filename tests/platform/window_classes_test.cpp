@@ -7,6 +7,7 @@
 #include "platform/tab_control.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
+#include "resources/resource.h"
 #include "tests/platform/layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(WindowClassTest, ANameIsRegisteredOnceWhateverItsCase) {
 }
 
 TEST_F(WindowClassTest, CreationFillsTheRecordBindsTheClassMenuAndSendsWmCreate) {
-  ASSERT_NE(Register(103), 0);
+  ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   HWND window = CreateWindowExA(0, TestClass, "Skaldrun", FrameStyle | WS_VISIBLE, 301, 221, 422, 389, nullptr,
                                 nullptr, nullptr, nullptr);
   ASSERT_TRUE(IsWindow(window));
@@ -134,14 +135,14 @@ TEST_F(WindowClassTest, AGivenMenuIsBoundInsteadAndAClassWithoutOneHasNone) {
   WindowGuard bare(CreateTopLevel());
   EXPECT_EQ(GetMenu(bare.window), nullptr);
 
-  HMENU menu = LoadMenuA(nullptr, 103);
+  HMENU menu = LoadMenuA(nullptr, IDR_MAIN_MENU);
   WindowGuard withMenu(CreateWindowExA(0, TestClass, "", FrameStyle, 0, 0, 422, 389, nullptr, menu, nullptr, nullptr));
   EXPECT_EQ(GetMenu(withMenu.window), menu);
   EXPECT_EQ(menu->window, withMenu.window);
 }
 
 TEST_F(WindowClassTest, RefusingWmCreateOrDestroyingItselfCreatesNothing) {
-  ASSERT_NE(Register(103), 0);
+  ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   struct Row {
     const char* name;
     LRESULT answer;
@@ -161,7 +162,7 @@ TEST_F(WindowClassTest, RefusingWmCreateOrDestroyingItselfCreatesNothing) {
 }
 
 TEST_F(WindowClassTest, ChildrenTakeTheirIdAndNoMenu) {
-  ASSERT_NE(Register(103), 0);
+  ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   WindowGuard parent(CreateTopLevel());
   HWND child = CreateWindowExA(0, TestClass, "child", WS_CHILD, 8, 8, 100, 50, parent.window, nullptr, nullptr,
                                nullptr, 12);
@@ -180,7 +181,7 @@ TEST_F(WindowClassTest, ChildrenTakeTheirIdAndNoMenu) {
 
 TEST_F(WindowClassTest, TheTabControlClassIsThereBeforeTheCommonControlsAreInitialised) {
   ASSERT_EQ(InitialisedControlClasses(), 0u);
-  ASSERT_NE(Register(103), 0);
+  ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   WindowGuard parent(CreateTopLevel());
   HWND tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 398, 327,
                               parent.window, nullptr, nullptr, nullptr, 0);
@@ -217,7 +218,7 @@ TEST_F(WindowClassTest, TheDefaultProcedureDestroysOnCloseAndAnswersZeroOtherwis
 }
 
 TEST_F(WindowClassTest, ClientRectangles) {
-  ASSERT_NE(Register(103), 0);
+  ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   WNDCLASSEXA bare;
   bare.lpfnWndProc = DefWindowProcA;
   bare.lpszClassName = "Skaldrun Test Bare";
@@ -287,7 +288,7 @@ TEST_F(WindowClassTest, TheDesktopIsAlwaysThereAndAsLargeAsTheHostSays) {
 }
 
 TEST_F(WindowClassTest, IconsAreDecodedFromTheirArtworkOnce) {
-  for (int id : {102, 110}) {
+  for (int id : {IDI_PROGRAM, IDI_SPARE}) {
     SCOPED_TRACE(id);
     HICON icon = LoadIconA(nullptr, id);
     ASSERT_NE(icon, nullptr);
@@ -301,8 +302,29 @@ TEST_F(WindowClassTest, IconsAreDecodedFromTheirArtworkOnce) {
     EXPECT_EQ(icon->small.width, 16);
     EXPECT_EQ(icon->small.pixels, small.pixels);
   }
-  EXPECT_NE(LoadIconA(nullptr, 102), LoadIconA(nullptr, 110));
-  for (int id : {0, 103, 122}) EXPECT_EQ(LoadIconA(nullptr, id), nullptr) << id;
+  EXPECT_NE(LoadIconA(nullptr, IDI_PROGRAM), LoadIconA(nullptr, IDI_SPARE));
+  for (int id : {0, IDR_MAIN_MENU, IDB_LOGO}) EXPECT_EQ(LoadIconA(nullptr, id), nullptr) << id;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowClassTest, AWindowShowsTheIconItsClassWasRegisteredWith) {
+  ASSERT_NE(Register(0), 0);
+  WindowGuard bare(CreateTopLevel());
+  EXPECT_EQ(ClassIconOf(bare.window), nullptr);
+  UnregisterClassA(TestClass, nullptr);
+
+  WNDCLASSEXA withIcon;
+  withIcon.lpfnWndProc = CreatingProc;
+  withIcon.hIcon = LoadIconA(nullptr, 102);
+  withIcon.lpszClassName = TestClass;
+  ASSERT_NE(RegisterClassExA(&withIcon), 0);
+  WindowGuard shown(CreateTopLevel());
+  EXPECT_EQ(ClassIconOf(shown.window), LoadIconA(nullptr, 102));
+  EXPECT_EQ(ClassIconOf(nullptr), nullptr);
+  EXPECT_EQ(ClassIconOf(GetDesktopWindow()), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 
+#include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +78,14 @@ LRESULT InitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   initSeen.wParam = wParam;
   initSeen.lParam = lParam;
   initSeen.children = dialog->children.size();
-  initSeen.strEditFound = GetDlgItem(dialog, 1000) != nullptr;
-  SetDlgItemInt(dialog, 1000, 18, FALSE);
+  initSeen.strEditFound = GetDlgItem(dialog, IDC_STANDARD_STRENGTH) != nullptr;
+  SetDlgItemInt(dialog, IDC_STANDARD_STRENGTH, 18, FALSE);
   return FALSE;
 }
 
 TEST(Dialogs, InitDialogRunsBeforeCreationReturnsAndSeesEveryControl) {
   initSeen = {};
-  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, InitProc, 77));
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, InitProc, 77));
   ASSERT_NE(page.window, nullptr);
   EXPECT_EQ(initSeen.calls, 1);
   EXPECT_EQ(initSeen.dialog, page.window);
@@ -92,11 +93,11 @@ TEST(Dialogs, InitDialogRunsBeforeCreationReturnsAndSeesEveryControl) {
   EXPECT_EQ(initSeen.lParam, 77);
   EXPECT_EQ(initSeen.children, 22u);
   EXPECT_TRUE(initSeen.strEditFound);
-  EXPECT_EQ(GetWindowTextA(GetDlgItem(page.window, 1000)), "18");
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page.window, IDC_STANDARD_STRENGTH)), "18");
 }
 
 TEST(Dialogs, ControlsFollowTheTemplateInOrderWithTheirState) {
-  for (int id : {101, 104, 108, 111}) {
+  for (int id : {IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}) {
     SCOPED_TRACE(id);
     const DialogTemplate* t = FindDialogTemplate(id);
     HWND parent = CreateWindowWithProc(nullptr, nullptr, "tab control");
@@ -106,7 +107,7 @@ TEST(Dialogs, ControlsFollowTheTemplateInOrderWithTheirState) {
     EXPECT_EQ(GetParent(dialog), parent);
     EXPECT_EQ(dialog->kind, WindowKind::Dialog);
     EXPECT_EQ(dialog->templateId, id);
-    EXPECT_EQ(IsWindowVisible(dialog), id == 108 ? TRUE : FALSE);  // pages are shown by the main window
+    EXPECT_EQ(IsWindowVisible(dialog), id == IDD_ABOUT ? TRUE : FALSE);  // pages are shown by the main window
     EXPECT_TRUE(IsWindowEnabled(dialog));
     ASSERT_EQ(dialog->children.size(), t->items.size());
     for (std::size_t n = 0; n < t->items.size(); ++n) {
@@ -131,20 +132,20 @@ TEST(Dialogs, ControlsFollowTheTemplateInOrderWithTheirState) {
 
 TEST(Dialogs, UnknownTemplateOrDeadParentCreatesNothing) {
   Inbox().clear();
-  EXPECT_EQ(CreateDialogParamA(nullptr, 102, nullptr, RecordingProc, 0), nullptr);
+  EXPECT_EQ(CreateDialogParamA(nullptr, IDI_PROGRAM, nullptr, RecordingProc, 0), nullptr);
   HWND parent = CreateWindowWithProc(nullptr, nullptr, "");
   DestroyWindow(parent);
-  EXPECT_EQ(CreateDialogParamA(nullptr, 101, parent, RecordingProc, 0), nullptr);
+  EXPECT_EQ(CreateDialogParamA(nullptr, IDD_STANDARD, parent, RecordingProc, 0), nullptr);
   EXPECT_EQ(CreateWindowWithProc(parent, RecordingProc, ""), nullptr);
   EXPECT_TRUE(Inbox().empty());
 }
 
 TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheId) {
-  WindowGuard page(CreateDialogParamA(nullptr, 111, nullptr, nullptr, 0));
-  EXPECT_EQ(GetDlgItem(page.window, 1051), page.window->children[13]);
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_ADVANCED, nullptr, nullptr, 0));
+  EXPECT_EQ(GetDlgItem(page.window, IDC_ADVANCED_LEVEL1_BOX), page.window->children[13]);
   EXPECT_EQ(GetDlgItem(page.window, -1), page.window->children[0]);  // "Save Vs", not the label after it
-  EXPECT_EQ(GetDlgItem(page.window, 1000), nullptr);                 // a control of another page
-  EXPECT_EQ(GetDlgItem(nullptr, 1051), nullptr);
+  EXPECT_EQ(GetDlgItem(page.window, IDC_STANDARD_STRENGTH), nullptr);                 // a control of another page
+  EXPECT_EQ(GetDlgItem(nullptr, IDC_ADVANCED_LEVEL1_BOX), nullptr);
 }
 
 // ---- destruction --------------------------------------------------------------------------
@@ -161,19 +162,20 @@ DestroySeen destroySeen;
 LRESULT DestroyingPageProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   if (message != WM_DESTROY) return FALSE;
   destroySeen.order.push_back(dialog);
-  HWND edit = GetDlgItem(dialog, 1000);
+  HWND edit = GetDlgItem(dialog, IDC_STANDARD_STRENGTH);
   destroySeen.controlAlive = IsWindow(edit) != FALSE;
   destroySeen.readText = GetWindowTextA(edit);
-  destroySeen.wroteText = SetDlgItemInt(dialog, 1001, 9, FALSE) != FALSE && GetDlgItemInt(dialog, 1001, nullptr, FALSE) == 9;
+  destroySeen.wroteText = SetDlgItemInt(dialog, IDC_STANDARD_DEXTERITY, 9, FALSE) != FALSE &&
+                          GetDlgItemInt(dialog, IDC_STANDARD_DEXTERITY, nullptr, FALSE) == 9;
   destroySeen.destroyAgain = DestroyWindow(dialog);
   return FALSE;
 }
 
 TEST(Destroy, DialogGetsWmDestroyWhileItsControlsLiveThenAllGo) {
   destroySeen = {};
-  HWND page = CreateDialogParamA(nullptr, 101, nullptr, DestroyingPageProc, 0);
+  HWND page = CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, DestroyingPageProc, 0);
   ASSERT_NE(page, nullptr);
-  SetDlgItemInt(page, 1000, 17, FALSE);
+  SetDlgItemInt(page, IDC_STANDARD_STRENGTH, 17, FALSE);
   const std::vector<HWND> controls = page->children;
 
   EXPECT_EQ(DestroyWindow(page), TRUE);
@@ -190,7 +192,7 @@ TEST(Destroy, DialogGetsWmDestroyWhileItsControlsLiveThenAllGo) {
   EXPECT_EQ(destroySeen.order.size(), 1u);  // the dead page's procedure is never called again
   EXPECT_EQ(SendMessageA(page, WM_USER, 0, 0), 0);
   EXPECT_EQ(destroySeen.order.size(), 1u);
-  EXPECT_EQ(GetDlgItem(page, 1000), nullptr);
+  EXPECT_EQ(GetDlgItem(page, IDC_STANDARD_STRENGTH), nullptr);
   EXPECT_EQ(GetWindowTextA(controls[1]), "");
   EXPECT_EQ(SetWindowTextA(controls[1], "x"), FALSE);
   EXPECT_EQ(GetParent(controls[1]), nullptr);
@@ -222,15 +224,15 @@ TEST(Destroy, ParentFirstThenEachChildWithItsOwnChildrenInCreationOrder) {
 }
 
 TEST(Destroy, DestroyingAChildTakesItOutOfItsParent) {
-  WindowGuard page(CreateDialogParamA(nullptr, 104, nullptr, nullptr, 0));
-  HWND check = GetDlgItem(page.window, 1047);
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_SPECIAL, nullptr, nullptr, 0));
+  HWND check = GetDlgItem(page.window, IDC_SPECIAL_MAX_QUANTITIES);
   EXPECT_EQ(DestroyWindow(check), TRUE);
-  EXPECT_EQ(GetDlgItem(page.window, 1047), nullptr);
+  EXPECT_EQ(GetDlgItem(page.window, IDC_SPECIAL_MAX_QUANTITIES), nullptr);
   EXPECT_EQ(page.window->children.size(), 24u);
 }
 
 TEST(Destroy, RecordsAreReusedSoMemoryStaysBounded) {
-  for (int round = 0; round < 20000; ++round) DestroyWindow(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  for (int round = 0; round < 20000; ++round) DestroyWindow(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
   EXPECT_LT(WindowRecordCount(), 4096u + 100u);
 }
 
@@ -241,7 +243,7 @@ TEST(Destroy, AHandleOfADestroyedWindowNamesNoneOfTheNextWindows) {
     DestroyWindow(window);
     dead.push_back(window);
   }
-  WindowGuard later(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  WindowGuard later(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
   for (HWND window : dead) {
     EXPECT_FALSE(IsWindow(window));
     EXPECT_NE(window, later.window);
@@ -258,7 +260,7 @@ LRESULT SelfClosingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 TEST(Destroy, AProcedureMayDestroyItsOwnWindowWhileHandlingAMessage) {
-  HWND box = CreateDialogParamA(nullptr, 108, nullptr, SelfClosingProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, SelfClosingProc, 0);
   EXPECT_EQ(SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0), TRUE);
   EXPECT_FALSE(IsWindow(box));
 }
@@ -266,8 +268,8 @@ TEST(Destroy, AProcedureMayDestroyItsOwnWindowWhileHandlingAMessage) {
 // ---- state calls ----------------------------------------------------------------------------
 
 TEST(WindowState, EnableAndShowReportThePreviousStateAndTouchOnlyTheirWindow) {
-  WindowGuard page(CreateDialogParamA(nullptr, 101, nullptr, nullptr, 0));
-  HWND edit = GetDlgItem(page.window, 1000);
+  WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, nullptr, 0));
+  HWND edit = GetDlgItem(page.window, IDC_STANDARD_STRENGTH);
   EXPECT_EQ(EnableWindow(edit, TRUE), TRUE);   // was disabled
   EXPECT_EQ(EnableWindow(edit, TRUE), FALSE);
   EXPECT_EQ(IsWindowEnabled(edit), TRUE);
@@ -281,23 +283,23 @@ TEST(WindowState, EnableAndShowReportThePreviousStateAndTouchOnlyTheirWindow) {
   EXPECT_EQ(IsWindowVisible(edit), TRUE);  // its own flag only
 
   EXPECT_EQ(EnableWindow(page.window, FALSE), FALSE);
-  EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.window, 1012)), FALSE);
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.window, IDC_STANDARD_CLASS)), FALSE);
   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page.window, -1)), TRUE);
 }
 
 TEST(WindowState, TextOfWindowsDialogsAndControls) {
   Inbox().clear();
   WindowGuard mainWindow(CreateWindowWithProc(nullptr, RecordingProc, "Skaldrun"));
-  HWND page = CreateDialogParamA(nullptr, 111, mainWindow.window, RecordingProc, 0);
+  HWND page = CreateDialogParamA(nullptr, IDD_ADVANCED, mainWindow.window, RecordingProc, 0);
   Inbox().clear();
   EXPECT_EQ(SetWindowTextA(mainWindow.window, "Skaldrun - [hero.chr]"), TRUE);
   EXPECT_EQ(GetWindowTextA(mainWindow.window), "Skaldrun - [hero.chr]");
-  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, 1051), "Fighter Level"), TRUE);
-  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1051)), "Fighter Level");
-  EXPECT_EQ(SendDlgItemMessageA(page, 1055, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mage Level")), TRUE);
-  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1055)), "Mage Level");
-  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, 1056), nullptr), TRUE);
-  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, 1056)), "");
+  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL1_BOX), "Fighter Level"), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL1_BOX)), "Fighter Level");
+  EXPECT_EQ(SendDlgItemMessageA(page, IDC_ADVANCED_LEVEL2_BOX, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mage Level")), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL2_BOX)), "Mage Level");
+  EXPECT_EQ(SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL3_BOX), nullptr), TRUE);
+  EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL3_BOX)), "");
   EXPECT_TRUE(Inbox().empty());  // text is state; no procedure hears of it
 }
 
@@ -313,6 +315,9 @@ void HostDestroying(HWND window) {
   hostTrail.push_back(std::string("destroying ") + Name(window) + (IsWindow(window) ? "" : " (dead)"));
 }
 void HostChanged(HWND window) { hostTrail.push_back("changed " + Name(window)); }
+
+// The trail entry of what the host heard of the control id.
+std::string Trail(const char* heard, int id) { return std::string(heard) + " " + std::to_string(id); }
 constexpr WindowHost RecordingHost = {HostCreated, HostDestroying, HostChanged};
 
 struct HostGuard {
@@ -323,31 +328,34 @@ struct HostGuard {
 TEST(WindowHostHooks, TheHostHearsOfCreationEveryChangeAndDestruction) {
   hostTrail.clear();
   HostGuard hostGuard(&RecordingHost);
-  HWND box = CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0);
-  EXPECT_EQ(hostTrail, (std::vector<std::string>{"created dialog", "created 1", "created 1045", "created -1"}));
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0);
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{"created dialog", Trail("created", IDC_ABOUT_OK),
+                                                 Trail("created", IDC_ABOUT_LOGO), "created -1"}));
 
   hostTrail.clear();
-  HWND page = CreateDialogParamA(nullptr, 101, nullptr, nullptr, 0);
+  HWND page = CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, nullptr, 0);
   hostTrail.clear();
-  SetWindowTextA(GetDlgItem(page, 1000), "12");
-  EnableWindow(GetDlgItem(page, 1001), TRUE);
+  SetWindowTextA(GetDlgItem(page, IDC_STANDARD_STRENGTH), "12");
+  EnableWindow(GetDlgItem(page, IDC_STANDARD_DEXTERITY), TRUE);
   ShowWindow(page, SW_SHOW);
-  SendDlgItemMessageA(page, 1007, BM_SETCHECK, BST_CHECKED, 0);
-  SendDlgItemMessageA(page, 1011, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Human"));
-  SendDlgItemMessageA(page, 1011, CB_SETITEMDATA, 0, 1);
-  SendDlgItemMessageA(page, 1011, CB_SETCURSEL, 0, 0);
-  EXPECT_EQ(hostTrail, (std::vector<std::string>{"changed 1000", "changed 1001", "changed dialog", "changed 1007",
-                                                 "changed 1011", "changed 1011", "changed 1011"}));
+  SendDlgItemMessageA(page, IDC_STANDARD_MALE, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Human"));
+  SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_SETITEMDATA, 0, 1);
+  SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{Trail("changed", IDC_STANDARD_STRENGTH),
+                                                 Trail("changed", IDC_STANDARD_DEXTERITY), "changed dialog", Trail("changed", IDC_STANDARD_MALE),
+                                                 Trail("changed", IDC_STANDARD_RACE), Trail("changed", IDC_STANDARD_RACE),
+                                                 Trail("changed", IDC_STANDARD_RACE)}));
   DestroyWindow(page);
 
   hostTrail.clear();
   DestroyWindow(box);
-  EXPECT_EQ(hostTrail, (std::vector<std::string>{"destroying 1", "destroying 1045", "destroying -1",
-                                                 "destroying dialog"}));
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{Trail("destroying", IDC_ABOUT_OK), Trail("destroying", IDC_ABOUT_LOGO),
+                                                 "destroying -1", "destroying dialog"}));
 
   SetWindowHost(nullptr);
   hostTrail.clear();
-  WindowGuard quiet(CreateDialogParamA(nullptr, 108, nullptr, nullptr, 0));
+  WindowGuard quiet(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
   SetWindowTextA(quiet.window->children[0], "x");
   EXPECT_TRUE(hostTrail.empty());
 }

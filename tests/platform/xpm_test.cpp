@@ -3,6 +3,7 @@
 #include "platform/xpm.h"
 
 #include "resources/art.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -69,18 +70,18 @@ TEST(Xpm, TheArtworkIsFoundByIdAndSize) {
   struct Row {
     int id, size;
   };
-  for (const Row row : {Row{102, 32}, Row{102, 16}, Row{110, 32}, Row{110, 16}}) {
+  for (const Row row : {Row{IDI_PROGRAM, 32}, Row{IDI_PROGRAM, 16}, Row{IDI_SPARE, 32}, Row{IDI_SPARE, 16}}) {
     SCOPED_TRACE(std::to_string(row.id) + " at " + std::to_string(row.size));
     const Bitmap icon = DecodeXpm(IconXpm(row.id, row.size));
     EXPECT_EQ(icon.width, row.size);
     EXPECT_EQ(icon.height, row.size);
     EXPECT_EQ(icon.pixels.front() >> 24, 0u);  // the corners are outside the picture
   }
-  EXPECT_TRUE(IconXpm(102, 24).empty());
-  EXPECT_TRUE(IconXpm(122, 32).empty());
-  EXPECT_TRUE(BitmapXpm(102).empty());
+  EXPECT_TRUE(IconXpm(IDI_PROGRAM, 24).empty());
+  EXPECT_TRUE(IconXpm(IDB_LOGO, 32).empty());
+  EXPECT_TRUE(BitmapXpm(IDI_PROGRAM).empty());
 
-  const Bitmap strip = DecodeXpm(BitmapXpm(122));
+  const Bitmap strip = DecodeXpm(BitmapXpm(IDB_LOGO));
   EXPECT_EQ(strip.width, 160);
   EXPECT_EQ(strip.height, 32);
   for (std::uint32_t pixel : strip.pixels) ASSERT_EQ(pixel >> 24, 0xFFu);  // drawn with no mask

@@ -115,7 +115,7 @@ std::vector<session::Action> GenerateActions(Random& random, int maxActions) {
   // The person types and picks far more often than they save, open or restore.
   constexpr Step Weighted[] = {Step::Type, Step::Type, Step::Type,  Step::Type,    Step::Pick,    Step::Pick,
                                Step::Pick, Step::Click, Step::Tab,  Step::Tab,     Step::Tab,     Step::Save,
-                               Step::Save, Step::SaveAs, Step::Restore, Step::Open};
+                               Step::Save, Step::SaveAs, Step::Restore, Step::Open, Step::About};
   std::vector<session::Action> actions(static_cast<std::size_t>(1 + Below(random, maxActions)));
   for (session::Action& action : actions) {
     action.step = Weighted[Below(random, static_cast<int>(std::size(Weighted)))];

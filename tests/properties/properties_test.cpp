@@ -38,39 +38,40 @@ struct EditRule {
   std::uint32_t cap;  // 0: the low bits of the signed number, no cap
 };
 
-// page      id    field                     cap
+//   page       id                            field                     cap
 constexpr EditRule EditRules[] = {
-    {Standard, 1000, &fields::strength,        25},
-    {Standard, 1001, &fields::dexterity,       25},
-    {Standard, 1002, &fields::constitution,    25},
-    {Standard, 1003, &fields::intelligence,    25},
-    {Standard, 1004, &fields::wisdom,          25},
-    {Standard, 1005, &fields::charisma,        25},
-    {Special,  1042, &fields::profLongSword,   7},
-    {Special,  1032, &fields::profShortSword,  7},
-    {Special,  1033, &fields::profBow,         7},
-    {Special,  1034, &fields::profSpear,       7},
-    {Special,  1035, &fields::profBlunt,       7},
-    {Special,  1036, &fields::profSpiked,      7},
-    {Special,  1037, &fields::profAxe,         7},
-    {Special,  1039, &fields::profMissile,     7},
-    {Special,  1040, &fields::numAttacks,      5},
-    {Special,  1038, &fields::maxHitPoints,    32622},
-    {Advanced, 1048, &fields::saveDeath,       255},
-    {Advanced, 1029, &fields::saveWands,       255},
-    {Advanced, 1030, &fields::savePolymorph,   255},
-    {Advanced, 1031, &fields::saveBreath,      255},
-    {Advanced, 1032, &fields::saveSpell,       255},
-    {Advanced, 1049, &fields::thac0,           0},
-    {Advanced, 1050, &fields::lore,            255},
-    {Advanced, 1053, &fields::level1,          20},
-    {Advanced, 1052, &fields::level2,          20},
-    {Advanced, 1054, &fields::level3,          20},
+    {Standard,  IDC_STANDARD_STRENGTH,        &fields::strength,        25},
+    {Standard,  IDC_STANDARD_DEXTERITY,       &fields::dexterity,       25},
+    {Standard,  IDC_STANDARD_CONSTITUTION,    &fields::constitution,    25},
+    {Standard,  IDC_STANDARD_INTELLIGENCE,    &fields::intelligence,    25},
+    {Standard,  IDC_STANDARD_WISDOM,          &fields::wisdom,          25},
+    {Standard,  IDC_STANDARD_CHARISMA,        &fields::charisma,        25},
+    {Special,   IDC_SPECIAL_LONG_SWORD,       &fields::profLongSword,   7},
+    {Special,   IDC_SPECIAL_SHORT_SWORD,      &fields::profShortSword,  7},
+    {Special,   IDC_SPECIAL_BOW,              &fields::profBow,         7},
+    {Special,   IDC_SPECIAL_SPEAR,            &fields::profSpear,       7},
+    {Special,   IDC_SPECIAL_BLUNT,            &fields::profBlunt,       7},
+    {Special,   IDC_SPECIAL_SPIKED,           &fields::profSpiked,      7},
+    {Special,   IDC_SPECIAL_AXE,              &fields::profAxe,         7},
+    {Special,   IDC_SPECIAL_MISSILE,          &fields::profMissile,     7},
+    {Special,   IDC_SPECIAL_ATTACKS,          &fields::numAttacks,      5},
+    {Special,   IDC_SPECIAL_HIT_POINTS,       &fields::maxHitPoints,    32622},
+    {Advanced,  IDC_ADVANCED_SAVE_DEATH,      &fields::saveDeath,       255},
+    {Advanced,  IDC_ADVANCED_SAVE_WANDS,      &fields::saveWands,       255},
+    {Advanced,  IDC_ADVANCED_SAVE_POLYMORPH,  &fields::savePolymorph,   255},
+    {Advanced,  IDC_ADVANCED_SAVE_BREATH,     &fields::saveBreath,      255},
+    {Advanced,  IDC_ADVANCED_SAVE_SPELL,      &fields::saveSpell,       255},
+    {Advanced,  IDC_ADVANCED_THAC0,           &fields::thac0,           0},
+    {Advanced,  IDC_ADVANCED_LORE,            &fields::lore,            255},
+    {Advanced,  IDC_ADVANCED_LEVEL1,          &fields::level1,          20},
+    {Advanced,  IDC_ADVANCED_LEVEL2,          &fields::level2,          20},
+    {Advanced,  IDC_ADVANCED_LEVEL3,          &fields::level3,          20},
 };
 static_assert(std::size(EditRules) == 26);
 
 // The Special page's thief-skill edits, in ThiefSkill order.
-constexpr int ThiefEdits[] = {1030, 1028, 1029, 1031};
+constexpr int ThiefEdits[] = {IDC_SPECIAL_OPEN_LOCKS, IDC_SPECIAL_STEALTH, IDC_SPECIAL_FIND_TRAPS,
+                              IDC_SPECIAL_PICK_POCKETS};
 
 // Which pages own a field; the thief bases belong to both Standard (the rebase) and Special.
 struct FieldOwner {
@@ -254,8 +255,8 @@ struct FieldRuleChecker {
         const std::int64_t expected = std::min<std::int64_t>(ReadTyped(typed->second, false), 255);
         if (Effective(skill, is) != expected) Fail(action, std::string(ThiefSkills[skill].caption) + " is not what was typed");
       }
-    if (commits(Standard) && pending[Standard].count(1006) > 0 && value(fields::strength) == 18 &&
-        value(fields::strengthPercent) != std::min<std::int64_t>(ReadTyped(pending[Standard][1006], false), 100))
+    if (commits(Standard) && pending[Standard].count(IDC_STANDARD_STRENGTH_PERCENT) > 0 && value(fields::strength) == 18 &&
+        value(fields::strengthPercent) != std::min<std::int64_t>(ReadTyped(pending[Standard][IDC_STANDARD_STRENGTH_PERCENT], false), 100))
       Fail(action, "strengthPercent is not what was typed");
 
     if (played.ran && action.step == Step::Pick && commits(Standard)) CheckPick(played, is);
@@ -284,11 +285,11 @@ struct FieldRuleChecker {
         Fail(played.action, std::string(f.name) + " is not the entry picked");
     };
     switch (played.controlId) {
-      case 1011: if (code != 0) expect(fields::race, code); break;
-      case 1012: if (code != 0) expect(fields::charClass, code); break;
-      case 1013: if (code != 0) expect(fields::alignment, code); break;
-      case 1015: expect(fields::racialEnemy, code); break;
-      case 1016: expect(fields::specialist, code); break;
+      case IDC_STANDARD_RACE: if (code != 0) expect(fields::race, code); break;
+      case IDC_STANDARD_CLASS: if (code != 0) expect(fields::charClass, code); break;
+      case IDC_STANDARD_ALIGNMENT: if (code != 0) expect(fields::alignment, code); break;
+      case IDC_STANDARD_RACIAL_ENEMY: expect(fields::racialEnemy, code); break;
+      case IDC_STANDARD_SPECIALIST: expect(fields::specialist, code); break;
       default: break;
     }
   }

@@ -4,6 +4,7 @@
 #include "document/editor_state.h"
 #include "platform/headless/headless_host.h"
 #include "platform/menus.h"
+#include "platform/message_loop.h"
 #include "platform/person.h"
 #include "platform/tab_control.h"
 #include "shell/shell_state.h"
@@ -24,7 +25,7 @@ Instance programInstance;
 // Typed text is mostly digits, so number edits take it; the rest tries the edges of the reading.
 constexpr char TextAlphabet[] = "0123456789012345678901234567890123456789-  x9";
 
-constexpr const char* StepNames[] = {"type", "pick", "click", "tab", "save", "save-as", "restore", "open"};
+constexpr const char* StepNames[] = {"type", "pick", "click", "tab", "save", "save-as", "restore", "open", "about"};
 static_assert(std::size(StepNames) == StepCount);
 
 std::string InFolder(const char* name) {
@@ -66,21 +67,32 @@ bool PerformCommand(const Action& action) {
       // The answer is queued only when the question will be asked, so that none is left over
       // for a later prompt.
       if (IsFileOpen() && !HoldsBackupMarker()) headless::AnswerNextQuestion(action.choice % 2 == 0 ? IDYES : IDNO);
-      return Choose(CommandSave);
+      return Choose(IDM_SAVE);
     case Step::SaveAs: {
-      if (!CommandEnabled(CommandSaveAs)) return false;
+      if (!CommandEnabled(IDM_SAVEAS)) return false;
       const char* names[] = {CopyFile, HeroFile, nullptr};
       const char* name = names[action.choice % 3];
       headless::AnswerNextFileDialog(name != nullptr ? InFolder(name) : "");
-      return Choose(CommandSaveAs);
+      return Choose(IDM_SAVEAS);
     }
-    case Step::Restore: return Choose(CommandRestore);
+    case Step::Restore: return Choose(IDM_RESTORE);
     case Step::Open: {
-      if (!CommandEnabled(CommandOpen)) return false;
+      if (!CommandEnabled(IDM_OPEN)) return false;
       const char* names[] = {HeroFile, CopyFile, BackupFileName, nullptr};
       const char* name = names[action.choice % 4];
       headless::AnswerNextFileDialog(name != nullptr ? InFolder(name) : "");
-      return Choose(CommandOpen);
+      return Choose(IDM_OPEN);
+    }
+    case Step::About: {
+      // Opens the box, or lets its animation run for a while, or closes it with its button.
+      if (CommandEnabled(IDM_ABOUT)) return Choose(IDM_ABOUT);
+      if (RunningTimers().empty()) return false;
+      const TimerInfo timer = RunningTimers().front();
+      if (action.choice % 2 == 0) {
+        for (int tick = 0; tick < action.choice % 32; ++tick) TimerElapsed(timer.window, timer.id);
+        return true;
+      }
+      return PersonClicksButton(GetDlgItem(timer.window, IDOK));
     }
     default: return false;
   }

@@ -13,8 +13,8 @@
 
 namespace session {
 
-enum class Step : std::uint8_t { Type, Pick, Click, Tab, Save, SaveAs, Restore, Open };
-inline constexpr int StepCount = 8;
+enum class Step : std::uint8_t { Type, Pick, Click, Tab, Save, SaveAs, Restore, Open, About };
+inline constexpr int StepCount = 9;
 
 // target picks the control among the current page's controls of the step's kind (modulo their
 // count); choice picks the list entry, the tab, the answer or the dialog's file (modulo theirs).

@@ -10,7 +10,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QTreeView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -178,6 +186,90 @@ TEST_F(PromptHostTest, SaveDialogConfirmsOverwritingAndAddsTheDefaultSuffix) {
   EXPECT_EQ(shown.mode, QFileDialog::AnyFile);
   EXPECT_EQ(shown.accept, QFileDialog::AcceptSave);
   EXPECT_TRUE(shown.confirmsOverwrite);
+}
+
+// The application's font for as long as it lives, the one before taken back whatever was asserted.
+struct AppFont {
+  QFont before = QApplication::font();
+  explicit AppFont(int pointSize) {
+    QFont larger = before;
+    larger.setPointSize(pointSize);
+    QApplication::setFont(larger);
+  }
+  ~AppFont() { QApplication::setFont(before); }
+  AppFont(const AppFont&) = delete;
+  AppFont& operator=(const AppFont&) = delete;
+};
+
+struct Columns {
+  int name = 0, size = 0, date = 0;  // widths of the list's columns 0, 1 and 3
+  int allColumns = 0;                // the header's whole length
+  int shown = 0;                     // the list's visible width
+  int nameWanted = 0, sizeWanted = 0, dateWanted = 0;
+  QRect dialog;
+  QRect screen;
+  QString typedName;
+  QStringList filters;
+  QString suffix;
+};
+
+Columns Measure(QFileDialog* dialog) {
+  Columns c;
+  auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  EXPECT_NE(list, nullptr);
+  if (list == nullptr) return c;
+  const QHeaderView* header = list->header();
+  c.name = header->sectionSize(0);
+  c.size = header->sectionSize(1);
+  c.date = header->sectionSize(3);
+  c.allColumns = header->length();
+  c.shown = list->viewport()->width();
+  const QFontMetrics metrics(list->font());
+  c.nameWanted = metrics.horizontalAdvance(QStringLiteral("Ranger of the North.chr"));
+  c.sizeWanted = metrics.horizontalAdvance(QLocale().formattedDataSize(999LL * 1024 * 1024));
+  c.dateWanted = metrics.horizontalAdvance(
+      QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat));
+  c.dialog = dialog->frameGeometry();
+  c.screen = dialog->screen()->availableGeometry();
+  if (const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) c.typedName = edit->text();
+  c.filters = dialog->nameFilters();
+  c.suffix = dialog->defaultSuffix();
+  return c;
+}
+
+TEST_F(PromptHostTest, FileDialogsOpenWideEnoughToReadTheNameSizeAndDateOfEveryFile) {
+  StartStandIn(0);
+  const std::string folder = QDir::tempPath().toStdString();
+  struct Row {
+    int pointSize;  // 0: the application's own
+    bool fits;      // all four columns fit on the offscreen screen at that size
+  };
+  for (const auto& [pointSize, fits] : {Row{0, true}, Row{12, false}, Row{18, false}}) {
+    const AppFont font(pointSize > 0 ? pointSize : QApplication::font().pointSize());
+    for (const bool save : {false, true}) {
+      SCOPED_TRACE(std::string(save ? "Save As" : "Open") + " at " + std::to_string(pointSize) + " points");
+      Columns seen;
+      WhenShown<QFileDialog>([&seen](QFileDialog* dialog) {
+        seen = Measure(dialog);
+        dialog->reject();
+      });
+      OPENFILENAMEA settings = Settings(save ? "Save As" : "Open", folder, save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+      EXPECT_EQ(save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings), FALSE);
+      EXPECT_GE(seen.name, seen.nameWanted);
+      EXPECT_GE(seen.size, seen.sizeWanted);
+      EXPECT_GE(seen.date, seen.dateWanted);
+      if (fits) {
+        EXPECT_LE(seen.allColumns, seen.shown) << "a column is cut off at the right";
+      } else {
+        EXPECT_EQ(seen.dialog.width(), seen.screen.width()) << "not as wide as the screen allows";
+      }
+      EXPECT_TRUE(seen.screen.contains(seen.dialog)) << "the dialog runs off the screen";
+      // What the dialog was asked for stays as it was.
+      EXPECT_TRUE(seen.typedName.isEmpty());
+      EXPECT_EQ(seen.filters, (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
+      EXPECT_EQ(seen.suffix, QStringLiteral("chr"));
+    }
+  }
 }
 
 TEST_F(PromptHostTest, ACancelledDialogChoosesNothing) {

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_host.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   // Listing the tests happens outside the test preset's environment too, with no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qtsOwnHandler = qInstallMessageHandler(QuietOffscreenNotes);
+  // Qt's file dialog keeps its column widths and folders in the user's settings; each run starts
+  // from none and leaves the user's own alone.
+  const QTemporaryDir settings;
+  if (settings.isValid()) qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
   QApplication application(argc, argv);
   qt::Install();
   return RUN_ALL_TESTS();

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* StandInClass = "SkaldrunQtStandIn";
 constexpr int MainMenuId = 103;
+constexpr int ProgramIconId = 102;
 
 void Resynchronise(StandIn& s) {
   if (s.currentPage == nullptr) return;
@@ -65,12 +66,15 @@ StandIn& Stand() {
   return state;
 }
 
-HWND StartStandIn(int tab) {
+HWND StartStandIn(int tab) { return StartStandInAt(tab, 120, 60); }
+
+HWND StartStandInAt(int tab, int x, int y) {
   StopStandIn();
   static const bool registered = [] {
     WNDCLASSEXA windowClass;
     windowClass.cbSize = 48;
     windowClass.lpfnWndProc = StandInProc;
+    windowClass.hIcon = LoadIconA(nullptr, ProgramIconId);
     windowClass.lpszMenuName = MainMenuId;
     windowClass.lpszClassName = StandInClass;
     return RegisterClassExA(&windowClass) != 0;
@@ -78,7 +82,7 @@ HWND StartStandIn(int tab) {
   EXPECT_TRUE(registered);
   Stand().currentTab = tab;
   HWND window = CreateWindowExA(0, StandInClass, "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                                120, 60, 422, 389, nullptr, nullptr, nullptr, nullptr);
+                                x, y, 422, 389, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(window, nullptr);
   ShowWindow(window, SW_SHOW);
   return window;

@@ -30,8 +30,10 @@ struct StandIn {
 
 StandIn& Stand();
 
-// Creates and shows the stand-in main window with the page of tab; ends any earlier one first.
+// Creates and shows the stand-in main window with the page of tab, at (x, y) on the layer's
+// desktop (at (120, 60) without them); ends any earlier one first.
 HWND StartStandIn(int tab);
+HWND StartStandInAt(int tab, int x, int y);
 void StopStandIn();
 
 // The messages of one kind the main window heard, in order.

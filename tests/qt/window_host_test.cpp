@@ -114,7 +114,8 @@ TEST_F(WindowHostTest, TypingReachesTheLayerThroughTheEditsRules) {
       {"letters are not taken", 0, 1000, "1a7", "17"},
       {"no minus in a number-only edit", 0, 1000, "-5", "5"},
       {"THAC0 takes a leading minus", 2, 1049, "-5", "-5"},
-      {"but only a leading one", 2, 1049, "4-2", "42"},
+      {"THAC0 takes any text: a minus inside", 2, 1049, "4-2", "4-2"},
+      {"THAC0 takes any text: letters", 2, 1049, "x7", "x7"},
       {"emptied", 2, 1050, "", ""},
   };
   OpenCharacter(Hero());
@@ -136,6 +137,17 @@ TEST_F(WindowHostTest, TypedNumbersAreCommittedByTheNextTabChange) {
   Retype(Shown<QLineEdit>(1001), QStringLiteral("16"));
   ClickTab(1);
   EXPECT_EQ(Stored(fields::dexterity), 16);
+}
+
+TEST_F(WindowHostTest, TextInTheThac0EditThatIsNoNumberStoresZero) {
+  OpenCharacter(MakeCharacter({{&fields::thac0, 12}}));
+  StartStandIn(2);
+  QLineEdit* thac0 = Shown<QLineEdit>(1049);
+  QTest::keyClick(thac0, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(thac0, QStringLiteral("abc"));  // over the selected "12"
+  EXPECT_EQ(GetWindowTextA(Control(1049)), "abc");
+  ClickTab(0);
+  EXPECT_EQ(Stored(fields::thac0), 0);
 }
 
 TEST_F(WindowHostTest, TextTheLayerRefusesIsReplacedByTheLayersText) {
@@ -399,6 +411,34 @@ TEST_F(WindowHostTest, ClientAreaHoldsTheTabControlAndPageAndResizingLeavesThemA
   frame->resize(frame->size() + QSize(120, 90));
   EXPECT_EQ(tabs->geometry(), expected);
   EXPECT_EQ(qt::WidgetOf(Stand().currentPage)->geometry().size(), page->geometry().size());
+}
+
+// A style sheet for the whole program while it lives, taken back whatever the test asserted.
+struct AppStyleSheet {
+  explicit AppStyleSheet(const QString& sheet) { qApp->setStyleSheet(sheet); }
+  ~AppStyleSheet() { qApp->setStyleSheet(QString()); }
+  AppStyleSheet(const AppStyleSheet&) = delete;
+  AppStyleSheet& operator=(const AppStyleSheet&) = delete;
+};
+
+TEST_F(WindowHostTest, ATabBarTallerThanThePagesPlaceMovesEveryPageBelowIt) {
+  const AppStyleSheet tallTabs(QStringLiteral("QTabBar::tab { min-height: 60px; }"));
+  OpenCharacter(Hero());
+  for (const int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    StartStandIn(tab);
+    QTabWidget* tabs = Tabs();
+    QCoreApplication::processEvents();  // the tab widget lays its bar out once shown
+    const QRect bar = tabs->tabBar()->geometry();
+    ASSERT_GE(bar.height(), 60);
+    const QRect page = qt::WidgetOf(Stand().currentPage)->geometry();
+    EXPECT_LT(bar.bottom(), page.top()) << "the tabs cover the top of the page";
+    EXPECT_EQ(page.left(), qt::DialogXToPixels(2));
+    EXPECT_EQ(page.size(), QSize(qt::DialogXToPixels(260), qt::DialogYToPixels(184)));
+    // Held whole, with the page's margin below it, and the main window around the tab control.
+    EXPECT_GE(tabs->height(), page.bottom() + 1 + qt::DialogYToPixels(2));
+    EXPECT_GE(MainFrame()->centralWidget()->height(), tabs->geometry().bottom() + 1 + 8);
+  }
 }
 
 TEST_F(WindowHostTest, GroupBoxTitlesAreCentredWhereTheTemplateSaysSo) {

@@ -31,7 +31,7 @@ constexpr int Ticks = Cycles * TicksPerCycle;
 
 HWND AboutBox() {
   for (HWND child : Shell().tabControl->children)
-    if (child->templateId == 108) return child;
+    if (child->templateId == IDD_ABOUT) return child;
   return nullptr;
 }
 
@@ -42,14 +42,14 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
   HWND box = nullptr;
   std::uint64_t drawn = 0;
   headless::QueueInput([&] {
-    EXPECT_TRUE(PersonChoosesMenuCommand(Shell().mainWindow, CommandAbout));
+    EXPECT_TRUE(PersonChoosesMenuCommand(Shell().mainWindow, IDM_ABOUT));
     box = AboutBox();
     countingAllocations = true;
   });
   headless::QueueTimerTicks(Ticks);
   headless::QueueInput([&] {
     countingAllocations = false;
-    if (box != nullptr) drawn = WindowDrawCount(GetDlgItem(box, 1045));
+    if (box != nullptr) drawn = WindowDrawCount(GetDlgItem(box, IDC_ABOUT_LOGO));
   });
   EXPECT_EQ(WinMain(&programInstance, nullptr, "", SW_SHOWDEFAULT), 0);
 

@@ -2,6 +2,7 @@
 // the tab changes and the About box, driven by a script of a person's actions.
 #include "document/editor_state.h"
 #include "pages/pages.h"
+#include "platform/drop_files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/message_loop.h"
 #include "platform/person.h"
@@ -93,9 +94,9 @@ TEST_F(ShellTest, StartsWithoutAFile) {
   Then([&] {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun");
     EXPECT_TRUE(IsWindowVisible(Main()));
-    EXPECT_FALSE(Enabled(CommandSave));
-    EXPECT_FALSE(Enabled(CommandSaveAs));
-    EXPECT_TRUE(Enabled(CommandOpen));
+    EXPECT_FALSE(Enabled(IDM_SAVE));
+    EXPECT_FALSE(Enabled(IDM_SAVEAS));
+    EXPECT_TRUE(Enabled(IDM_OPEN));
     EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageA(Shell().tabControl, TCM_GETITEMCOUNT, 0, 0), 3);
     ASSERT_NE(Page(), nullptr);
@@ -113,12 +114,12 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
   const std::string path = PutCharacter("hero.chr", image);
   Then([&] {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
-    EXPECT_TRUE(Enabled(CommandSave));
-    EXPECT_TRUE(Enabled(CommandSaveAs));
-    EXPECT_TRUE(IsWindowEnabled(PageControl(1000)));
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "25");
+    EXPECT_TRUE(Enabled(IDM_SAVE));
+    EXPECT_TRUE(Enabled(IDM_SAVEAS));
+    EXPECT_TRUE(IsWindowEnabled(PageControl(IDC_STANDARD_STRENGTH)));
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "25");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 25);
-    EXPECT_EQ(SendMessageA(PageControl(1015), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
+    EXPECT_EQ(SendMessageA(PageControl(IDC_STANDARD_RACIAL_ENEMY), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save
@@ -158,9 +159,9 @@ TEST_F(ShellTest, AProgramThatLoadedItsFileEndsWithCode0AfterALaterFailedOpen) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter());
   Then([&] {
     headless::AnswerNextFileDialog(folder.Path("missing.chr"));
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
   });
-  Then([&] { Choose(CommandExit); });
+  Then([&] { Choose(IDM_EXIT); });
   EXPECT_EQ(Run(path), 0);
 }
 
@@ -175,10 +176,10 @@ TEST_F(ShellTest, AFolderOnTheCommandLineLoadsNothing) {
 TEST_F(ShellTest, CancelledOpenShowsTheStoredValuesAgain) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "17"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "17"));
     headless::AnswerNextFileDialog("");
-    Choose(CommandOpen);
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    Choose(IDM_OPEN);
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "12");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 12);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
   });
@@ -194,21 +195,64 @@ TEST_F(ShellTest, OpenOfAWrongFileKeepsTheCharacterAndTheWindow) {
   WriteBytes(wrong, std::vector<std::uint8_t>(900, 'x'));
   bool ranAfter = false;
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "3"));
     headless::AnswerNextFileDialog(wrong);
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
     EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     EXPECT_EQ(Shell().currentTab, 0);
-    EXPECT_TRUE(Enabled(CommandSave));
+    EXPECT_TRUE(Enabled(IDM_SAVE));
     EXPECT_EQ(Editor().fullPath, path);
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "12");
   });
   Then([&] { ranAfter = true; });
-  Then([&] { Choose(CommandExit); });
+  Then([&] { Choose(IDM_EXIT); });
   EXPECT_EQ(Run(path), 0);
   EXPECT_TRUE(ranAfter);
   EXPECT_EQ(ReadBytes(path), image.bytes);
+}
+
+TEST_F(ShellTest, ADroppedFileOpensAsTheOpenDialogWouldOpenIt) {
+  const std::string first = PutCharacter("first.chr", MakeCharacter({{&fields::strength, 5}}));
+  const CharacterImage secondImage = MakeCharacter({{&fields::strength, 9}});
+  const std::string second = PutCharacter("second.chr", secondImage);
+  const std::string wrong = folder.Path("notes.txt");
+  WriteBytes(wrong, std::vector<std::uint8_t>(20, 'x'));
+  Then([&] {
+    // Several files at once: which one was meant is not known, so none opens.
+    EXPECT_TRUE(PersonDropsFiles(Main(), {second, first}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [first.chr]");
+    EXPECT_TRUE(headless::BoxesShown().empty());
+
+    EXPECT_TRUE(PersonDropsFiles(Main(), {second}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "9");
+    EXPECT_EQ(Editor().fullPath, second);
+    EXPECT_EQ(Editor().directory, folder.Path(""));
+    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), secondImage.bytes);
+    EXPECT_TRUE(headless::FileDialogsShown().empty());
+
+    // Anything but a character gets the load's message and keeps the character.
+    EXPECT_TRUE(PersonDropsFiles(Main(), {wrong}));
+    EXPECT_EQ(headless::BoxesShown().back().caption, "Wrong File");
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "9");
+    EXPECT_FALSE(PersonDropsFiles(Main(), {}));
+  });
+  EXPECT_EQ(Run(first), 0);
+}
+
+TEST_F(ShellTest, ADroppedFileOpensWhenNoFileIsOpen) {
+  const std::string hero = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 14}}));
+  Then([&] {
+    EXPECT_FALSE(Enabled(IDM_SAVE));
+    EXPECT_TRUE(PersonDropsFiles(Main(), {hero}));
+    EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
+    EXPECT_TRUE(Enabled(IDM_SAVE));
+    EXPECT_TRUE(IsWindowEnabled(PageControl(IDC_STANDARD_STRENGTH)));
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "14");
+  });
+  EXPECT_EQ(Run(""), 0);
 }
 
 TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
@@ -216,9 +260,9 @@ TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
   const std::string second = PutCharacter("second.chr", MakeCharacter({{&fields::strength, 9}}));
   Then([&] {
     headless::AnswerNextFileDialog(second);
-    Choose(CommandOpen);
+    Choose(IDM_OPEN);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [second.chr]");
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "9");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "9");
     EXPECT_EQ(headless::FileDialogsShown().back().initialDir, folder.Path(""));
   });
   EXPECT_EQ(Run(first), 0);
@@ -227,15 +271,15 @@ TEST_F(ShellTest, OpenLoadsAnotherFileAndResynchronises) {
 TEST_F(ShellTest, TabChangesCommitAndComeBack) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}, {&fields::lore, 4}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "16"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "16"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 2));
     EXPECT_EQ(Shell().currentTab, 2);
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 16);
-    EXPECT_NE(PageControl(1050), nullptr);
-    EXPECT_TRUE(PersonTypesText(PageControl(1050), "99"));
+    EXPECT_NE(PageControl(IDC_ADVANCED_LORE), nullptr);
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_ADVANCED_LORE), "99"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 0));
     EXPECT_EQ(Shell().currentTab, 0);
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "16");
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "16");
     EXPECT_EQ(FieldValue(*Editor().image, fields::lore), 99);
   });
   EXPECT_EQ(Run(path), 0);
@@ -244,9 +288,9 @@ TEST_F(ShellTest, TabChangesCommitAndComeBack) {
 TEST_F(ShellTest, SaveCommitsFirstThenAsksThenWrites) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "21"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "21"));
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file hero.chr, Proceed?");
   });
   EXPECT_EQ(Run(path), 0);
@@ -257,18 +301,18 @@ TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   const std::string copy = folder.Path("copy.chr");
   Then([&] {
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "3"));
-    Choose(CommandRestore);
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "3"));
+    Choose(IDM_RESTORE);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [skaldrun.bak]");
-    EXPECT_EQ(GetWindowTextA(PageControl(1000)), "12");
-    Choose(CommandSave);
+    EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "12");
+    Choose(IDM_SAVE);
     EXPECT_EQ(headless::BoxesShown().back().caption, "No file target!");
     headless::AnswerNextFileDialog(copy);
-    Choose(CommandSaveAs);
+    Choose(IDM_SAVEAS);
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [copy.chr]");
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "8"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "8"));
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(copy)[668], 8);
@@ -279,23 +323,23 @@ TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
     ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
-    Choose(CommandRestore);
+    Choose(IDM_RESTORE);
     EXPECT_EQ(headless::BoxesShown().back().text, "Error opening file skaldrun.bak!");
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     EXPECT_FALSE(Editor().image.has_value());
     // Nothing to write without an image, so neither command may ask or seem to write.
-    EXPECT_FALSE(Enabled(CommandSave));
-    EXPECT_FALSE(Enabled(CommandSaveAs));
-    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandSave));
-    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandSaveAs));
+    EXPECT_FALSE(Enabled(IDM_SAVE));
+    EXPECT_FALSE(Enabled(IDM_SAVEAS));
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), IDM_SAVE));
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), IDM_SAVEAS));
     EXPECT_EQ(headless::BoxesShown().size(), 1u);
     EXPECT_TRUE(headless::FileDialogsShown().empty());
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     // A good Restore brings them back.
     WriteBytes(folder.Path("skaldrun.bak"), ReadBytes(path));
-    Choose(CommandRestore);
-    EXPECT_TRUE(Enabled(CommandSave));
-    EXPECT_TRUE(Enabled(CommandSaveAs));
+    Choose(IDM_RESTORE);
+    EXPECT_TRUE(Enabled(IDM_SAVE));
+    EXPECT_TRUE(Enabled(IDM_SAVEAS));
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path)[668], 12);
@@ -308,7 +352,7 @@ TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
     std::function<void()> end;
   };
   const Row rows[] = {
-      {"Exit", [] { PersonChoosesMenuCommand(Shell().mainWindow, CommandExit); }},
+      {"Exit", [] { PersonChoosesMenuCommand(Shell().mainWindow, IDM_EXIT); }},
       {"close box", [] { SendMessageA(Shell().mainWindow, WM_CLOSE, 0, 0); }},
       {"Escape", [] { SendMessageA(Shell().mainWindow, WM_CHAR, 27, 0); }},
   };
@@ -318,7 +362,7 @@ TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
     ResetProgram();
     const std::string path = PutCharacter("hero.chr", image);
     bool ranAfter = false;
-    Then([&] { EXPECT_TRUE(PersonTypesText(PageControl(1000), "20")); });
+    Then([&] { EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "20")); });
     Then(row.end);
     Then([&] { ranAfter = true; });
     EXPECT_EQ(Run(path), 0);
@@ -359,8 +403,8 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
   std::vector<int> drawn;
   std::uint64_t lastCount = 0;
   Then([&] {
-    Choose(CommandAbout);
-    EXPECT_FALSE(Enabled(CommandAbout));
+    Choose(IDM_ABOUT);
+    EXPECT_FALSE(Enabled(IDM_ABOUT));
     ASSERT_EQ(RunningTimers().size(), 1u);
     box = RunningTimers()[0].window;
     EXPECT_EQ(RunningTimers()[0].intervalMs, 10u);
@@ -369,7 +413,7 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
   for (int i = 0; i < 70; ++i) {
     headless::QueueTimerTicks(1);
     Then([&] {
-      const std::uint64_t count = WindowDrawCount(GetDlgItem(box, 1045));
+      const std::uint64_t count = WindowDrawCount(GetDlgItem(box, IDC_ABOUT_LOGO));
       drawn.push_back(count > lastCount ? About().frameIndex - About().frameStep : -1);
       lastCount = count;
     });
@@ -378,8 +422,8 @@ TEST_F(ShellTest, AboutBoxAnimatesAndGraysItsCommand) {
     EXPECT_TRUE(PersonClicksButton(GetDlgItem(box, IDOK)));
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(RunningTimers().empty());
-    EXPECT_TRUE(Enabled(CommandAbout));
-    Choose(CommandAbout);
+    EXPECT_TRUE(Enabled(IDM_ABOUT));
+    Choose(IDM_ABOUT);
     EXPECT_EQ(About().frameIndex, 0);
     EXPECT_EQ(About().pauseTicks, 0);
   });
@@ -399,15 +443,15 @@ TEST_F(ShellTest, TheMainWindowStaysUsableWhileTheAboutBoxIsOpen) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   HWND box = nullptr;
   Then([&] {
-    Choose(CommandAbout);
+    Choose(IDM_ABOUT);
     box = RunningTimers().at(0).window;
-    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), CommandAbout));  // grayed: no second box
+    EXPECT_FALSE(PersonChoosesMenuCommand(Main(), IDM_ABOUT));  // grayed: no second box
     EXPECT_EQ(RunningTimers().size(), 1u);
-    EXPECT_TRUE(PersonTypesText(PageControl(1000), "19"));
+    EXPECT_TRUE(PersonTypesText(PageControl(IDC_STANDARD_STRENGTH), "19"));
     EXPECT_TRUE(PersonSelectsTab(Shell().tabControl, 1));
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 19);
     headless::AnswerNextQuestion(IDYES);
-    Choose(CommandSave);
+    Choose(IDM_SAVE);
     EXPECT_TRUE(IsWindow(box));
   });
   headless::QueueTimerTicks(3);

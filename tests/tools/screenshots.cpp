@@ -42,7 +42,7 @@ void Step(int step) {
     });
     return;
   }
-  PersonChoosesMenuCommand(Shell().mainWindow, CommandExit);
+  PersonChoosesMenuCommand(Shell().mainWindow, IDM_EXIT);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// A person's input: what someone does with a widget goes to the layer's person calls (or, for the
+// close box and a key on the main window itself, to the window as a message); the widget then shows
+// whatever the layer holds, so Qt's own reaction (a toggled radio, a tab it selected) never sticks.
+//   PersonTyped ... PersonChoseCommand   the person calls, one per kind of input
+//   DroppedFile                          what a drag onto the main window carries, if it is one file
+//   HostEvents                           the close box, keys and dropped files on the main window,
+//                                        the icon's painting
+#include "platform/qt/mirror.h"
+
+#include "platform/drop_files.h"
+#include "platform/menus.h"
+#include "platform/person.h"
+#include "platform/tab_control.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace qt::detail {
+namespace {
+
+// Widgets whose events the host watches, and their windows.
+std::unordered_map<const QObject*, HWND>& Watched() {
+  static std::unordered_map<const QObject*, HWND> watched;
+  return watched;
+}
+
+// The main window hears the close box as WM_CLOSE and a character typed while it has the focus
+// itself, not one of its controls, as WM_CHAR. The icon control paints the layer's pixels over
+// its icon once something was copied onto it.
+struct HostEvents : QObject {
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+HostEvents& Events() {
+  static HostEvents* events = new HostEvents;
+  return *events;
+}
+
+// The path of the one local file a drag carries, as the file system names it; empty for anything
+// else (text, a remote address, several files), which the window refuses.
+std::string DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return {};
+  return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+bool DropEvent(HWND window, QEvent* event) {
+  auto* drop = static_cast<QDropEvent*>(event);
+  const std::string path = DroppedFile(drop->mimeData());
+  const bool accepts = (window->exStyle & WS_EX_ACCEPTFILES) != 0 && !path.empty();
+  if (!accepts) {
+    drop->ignore();
+    return true;
+  }
+  drop->acceptProposedAction();
+  if (event->type() == QEvent::Drop) PersonDropsFiles(window, {path});
+  return true;
+}
+
+bool TopLevelEvent(HWND window, QWidget* widget, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) return DropEvent(window, event);
+  if (event->type() == QEvent::Close) {
+    event->ignore();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    return true;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus != widget) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  WPARAM character = 0;
+  if (key->key() == Qt::Key_Escape)
+    character = VK_ESCAPE;
+  else if (key->text().size() == 1 && key->text().front().unicode() < 128)
+    character = key->text().front().unicode();
+  if (character == 0) return false;
+  SendMessageA(window, WM_CHAR, character, 0);
+  return true;
+}
+
+bool PaintPixels(const Mirror& mirror) {
+  if (mirror.pixels.isNull()) return false;
+  QPainter painter(mirror.label);
+  if (!mirror.label->pixmap().isNull()) painter.drawPixmap(0, 0, mirror.label->pixmap());
+  painter.drawImage(0, 0, mirror.pixels);
+  return true;
+}
+
+bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
+  const auto at = Watched().find(watched);
+  if (at == Watched().end()) return false;
+  const HWND window = at->second;
+  const Mirror* mirror = Find(window);
+  if (mirror == nullptr) return false;
+  if (mirror->frame != nullptr || IsPopup(window)) return TopLevelEvent(window, mirror->widget, event);
+  if (mirror->label != nullptr && event->type() == QEvent::Paint) return PaintPixels(*mirror);
+  return false;
+}
+
+}  // namespace
+
+void PersonTyped(HWND edit, const QString& text) {
+  if (Find(edit) == nullptr) return;
+  if (PersonTypesText(edit, text.toStdString())) return;
+  // Refused: the edit shows the layer's text again, which is no person's input.
+  if (const Mirror* mirror = Find(edit); mirror != nullptr) {
+    const QSignalBlocker quiet(mirror->edit);
+    mirror->edit->setText(FromLayer(edit->text));
+  }
+}
+
+void PersonClicked(HWND button) {
+  if (Find(button) == nullptr) return;
+  PersonClicksButton(button);
+  if (Find(button) != nullptr) MirrorState(button);
+}
+
+void PersonPicked(HWND list, int index) {
+  if (Find(list) == nullptr) return;
+  PersonPicksListEntry(list, index);
+  if (Find(list) != nullptr) MirrorState(list);
+}
+
+void PersonPickedTab(HWND tabControl, int index) {
+  if (Find(tabControl) == nullptr) return;
+  PersonSelectsTab(tabControl, index);
+  if (Find(tabControl) != nullptr) MirrorState(tabControl);
+}
+
+void PersonChoseCommand(HWND window, int command) {
+  if (Find(window) != nullptr) PersonChoosesMenuCommand(window, command);
+}
+
+void Watch(QWidget* widget, HWND window) {
+  Watched()[widget] = window;
+  widget->installEventFilter(&Events());
+}
+
+void Unwatch(QWidget* widget) {
+  if (Watched().erase(widget) != 0) widget->removeEventFilter(&Events());
+}
+
+}  // namespace qt::detail
