@@ -15,11 +15,7 @@
 
 #include <unistd.h>
 
-struct Instance {};
-
 namespace {
-
-Instance programInstance;
 
 constexpr std::uint32_t ItemRecords = ItemSlotCount;
 constexpr std::uint32_t BodyLength = 2400;
@@ -51,7 +47,7 @@ bool PutFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 int RunProgram(const std::string& commandLine) {
-  return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+  return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {

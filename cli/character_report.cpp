@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t NameOffset = 8;
-constexpr std::uint32_t NameSize = 32;
-
 // The keys of show's "shown" object, in the order they are listed.
 constexpr const char* ShownKeys[] = {"race", "charClass", "alignment", "racialEnemy", "specialist", "playerModel",
                                      "gender"};

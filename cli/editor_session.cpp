@@ -18,17 +18,13 @@
 #include <system_error>
 #include <vector>
 
-struct Instance {};
-
 namespace {
-
-Instance cliInstance;
 
 // Puts every process-wide record of the program back as at start, windows and script included,
 // so that one process can run the editor any number of times.
 void ResetProgram() {
   headless::Install();
-  ResetProgramState(&cliInstance);
+  ResetProgramState(GetModuleHandleA(nullptr));
 }
 
 // The backup the editor's load makes, kept here instead of in a file: a command killed at any
@@ -274,7 +270,7 @@ std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
   std::vector<ShownValue> shown;
   for (std::size_t tab = 0; tab < TabCount; ++tab) {
     const PageDefinition& page = *TabPages[tab].page;
-    HWND dialog = CreateDialogParamA(&cliInstance, page.templateId, owner, TabPages[tab].proc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), page.templateId, owner, TabPages[tab].proc, 0);
     for (int id : page.enableList) EnableControl(dialog, id, 1);
     page.reloadPage(dialog);
     page.syncDependentControls(dialog);
@@ -292,7 +288,7 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
   ResetProgram();
   SetPlay play;
   QueueSet(play, request);
-  WinMain(&cliInstance, nullptr, request.file.c_str(), SW_SHOWDEFAULT);
+  WinMain(GetModuleHandleA(nullptr), nullptr, request.file.c_str(), SW_SHOWDEFAULT);
 
   int exitCode = play.exitCode;
   errors.insert(errors.end(), play.errors.begin(), play.errors.end());

@@ -74,11 +74,11 @@ void StoreField(CharacterImage& image, const Field& field, std::int64_t value) {
 ItemTableGeometry ItemTable(const CharacterImage& image) {
   const auto bodyLength = static_cast<std::uint32_t>(FieldValue(image, fields::bodyLength));
   const auto itemCount = static_cast<std::uint32_t>(FieldValue(image, fields::itemCount));
-  return {itemCount, 100u + bodyLength - ItemRecordSize * itemCount};
+  return {itemCount, BodyStart + bodyLength - ItemRecordSize * itemCount};
 }
 
 std::uint32_t ItemSlotOffset(const ItemTableGeometry& table, std::uint32_t slot) {
-  return table.tableStart - ItemSlotsBeforeTable + 2u * slot;
+  return table.tableStart - ItemSlotsBeforeTable + ItemSlotSize * slot;
 }
 
 std::uint32_t ItemRecordOffset(const ItemTableGeometry& table, std::uint32_t record) {

@@ -68,20 +68,20 @@ void MaximizeItemQuantities() {
   const ItemTableGeometry table = ItemTable(image);
   for (std::uint32_t slot = 0; slot < ItemSlotCount; ++slot) {
     const std::uint32_t slotAt = ItemSlotOffset(table, slot);
-    if (!InImage(image, slotAt, 2)) continue;
+    if (!InImage(image, slotAt, ItemSlotSize)) continue;
     const std::uint16_t record = ReadU16(image, slotAt);
     if (record >= table.itemCount) continue;
     const std::uint32_t at = ItemRecordOffset(table, record);
     if (!InImage(image, at, ItemRecordSize)) continue;
 
-    // Bytes 10 and 11 read as one quantity, raised to the largest value of its present width.
-    if (image.bytes[at + 11] != 0) {
-      image.bytes[at + 11] = 255;
-      image.bytes[at + 10] = 255;
-    } else if (image.bytes[at + 10] != 0) {
-      image.bytes[at + 10] = 255;
+    // The two quantity bytes read as one quantity, raised to the largest value of its present width.
+    if (image.bytes[at + ItemQuantityHigh] != 0) {
+      image.bytes[at + ItemQuantityHigh] = 255;
+      image.bytes[at + ItemQuantityLow] = 255;
+    } else if (image.bytes[at + ItemQuantityLow] != 0) {
+      image.bytes[at + ItemQuantityLow] = 255;
     }
-    image.bytes[at + 16] = 1;
+    image.bytes[at + ItemMark] = 1;
   }
 }
 

@@ -24,7 +24,7 @@ void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> Signed(std::size_t length, std::uint8_t fill) {
   std::vector<std::uint8_t> bytes(length, fill);
-  std::copy_n(CharacterSignature, std::min<std::size_t>(8, length), bytes.begin());
+  std::copy_n(CharacterSignature, std::min<std::size_t>(SignatureLength, length), bytes.begin());
   return bytes;
 }
 
@@ -66,10 +66,13 @@ int main(int argc, char** argv) {
     Random random(seed);
     load("generated-" + std::to_string(seed), GenerateCharacter(random));
   }
-  for (std::size_t length : {0, 1, 5, 7, 8, 9, 44, 48, 100, 807, 808, 809})
+  // Lengths at the edges of the signature, of bodyLength, of the body and of the fixed fields.
+  const std::uint32_t bodyLengthAt = fields::bodyLength.offset;
+  for (std::uint32_t length : {0u, 1u, 5u, SignatureLength - 1, SignatureLength, SignatureLength + 1, bodyLengthAt,
+                               bodyLengthAt + 4, BodyStart, FixedFieldsEnd - 1, FixedFieldsEnd, FixedFieldsEnd + 1})
     load("short-" + std::to_string(length), Signed(length, 0x11));
   std::vector<std::uint8_t> lower = Signed(900, 0);
-  std::memcpy(lower.data(), "chr v1.0", 8);
+  std::memcpy(lower.data(), "chr v1.0", SignatureLength);
   load("lower-case-signature", lower);
 
   // Item geometry pointing past the end, before the start, and wrapping round 2^32.

@@ -12,12 +12,8 @@ namespace {
 // The level boxes, left to right.
 constexpr int LevelBoxes[] = {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX};
 
-// In table order.
-constexpr int EnableList[] = {
-    IDC_ADVANCED_SAVE_DEATH, IDC_ADVANCED_SAVE_WANDS, IDC_ADVANCED_SAVE_POLYMORPH, IDC_ADVANCED_SAVE_BREATH,
-    IDC_ADVANCED_SAVE_SPELL, IDC_ADVANCED_THAC0,      IDC_ADVANCED_LORE,           IDC_ADVANCED_LEVEL1,
-    IDC_ADVANCED_LEVEL2,     IDC_ADVANCED_LEVEL3,
-};
+// Every control, in table order.
+constexpr auto EnableList = EnableListInTableOrder<EnabledCount(AdvancedControls)>(AdvancedControls);
 static_assert(EnableListMatches(EnableList, AdvancedControls));
 
 void FillPage(HWND page) { FillChoiceLists(page, AdvancedControls); }

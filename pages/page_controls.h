@@ -1,9 +1,10 @@
 // The controls of the three pages, one table per page: for each control a person can change, its ID
 // in the page's template, the field it shows, its cap or its list's entries, the way it is entered,
 // how the commit stores it, and the name skaldrun-cli gives it. The pages' fill, reload and commit
-// walk these tables (page_protocol.h), their enable lists are checked against them here, and the
-// command-line tool takes its names from them. Adding a number field to a page is one row here
-// and one item in its template.
+// walk these tables (page_protocol.h), their enable lists are derived from them or checked against
+// them here, and the command-line tool takes its names from them. Adding a number field to a page
+// is one row here and one item in its template (and, on the two pages whose enable list has an
+// order of its own, its place in that list, which the compiler asks for).
 #pragma once
 
 #include "document/character_image.h"
@@ -11,6 +12,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -30,7 +32,7 @@ enum class StoreRule : std::uint8_t {
   UnlessNone,             // a list whose code 0 ("---" and the like) leaves the field as it was
   IfRangerChosen,         // a list stored (0 too) only when the class list's class is a ranger's
   IfMageChosen,           // a list stored (0 too) only when the class list's class is a mage's
-  IfExceptionalStrength,  // min(typed, cap) beside a stored strength of 18, else 0 and the edit unread
+  IfExceptionalStrength,  // min(typed, cap) beside a typed strength of 18, else 0 and the edit unread
   EffectiveSkill,         // shown and typed as the effective thief skill, stored as its base
   BothHitPoints,          // stored into currentHitPoints as well
 };
@@ -64,61 +66,61 @@ using EK = EntryKind;
 using SR = StoreRule;
 
 // In the order the page reloads the controls, which is also the order the commit stores them in.
-// id                             field                     cap                 choices             kind            store                     name
+//   id                             field                     cap                 choices             kind             store                      name
 inline constexpr PageControl StandardControls[] = {
-    {IDC_STANDARD_MALE,           &fields::gender,          0,                  {},                 EK::GenderRadio, SR::Plain,                 "gender"},
-    {IDC_STANDARD_RACE,           &fields::race,            0,                  RaceChoices,        EK::ChoiceList, SR::UnlessNone,            "race"},
-    {IDC_STANDARD_CLASS,          &fields::charClass,       0,                  ClassChoices,       EK::ChoiceList, SR::UnlessNone,            "charClass"},
-    {IDC_STANDARD_ALIGNMENT,      &fields::alignment,       0,                  AlignmentChoices,   EK::ChoiceList, SR::UnlessNone,            "alignment"},
-    {IDC_STANDARD_STRENGTH,       &fields::strength,        AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "strength"},
-    {IDC_STANDARD_STRENGTH_PERCENT, &fields::strengthPercent, StrengthPercentCap, {},               EK::NumberEdit, SR::IfExceptionalStrength, "strengthPercent"},
-    {IDC_STANDARD_DEXTERITY,      &fields::dexterity,       AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "dexterity"},
-    {IDC_STANDARD_CONSTITUTION,   &fields::constitution,    AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "constitution"},
-    {IDC_STANDARD_INTELLIGENCE,   &fields::intelligence,    AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "intelligence"},
-    {IDC_STANDARD_WISDOM,         &fields::wisdom,          AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "wisdom"},
-    {IDC_STANDARD_CHARISMA,       &fields::charisma,        AbilityCap,         {},                 EK::NumberEdit, SR::Plain,                 "charisma"},
-    {IDC_STANDARD_RACIAL_ENEMY,   &fields::racialEnemy,     0,                  RacialEnemyChoices, EK::ChoiceList, SR::IfRangerChosen,        "racialEnemy"},
-    {IDC_STANDARD_SPECIALIST,     &fields::specialist,      0,                  SpecialistChoices,  EK::ChoiceList, SR::IfMageChosen,          "specialist"},
+    {IDC_STANDARD_MALE,             &fields::gender,          0,                  {},                 EK::GenderRadio, SR::Plain,                 "gender"},
+    {IDC_STANDARD_RACE,             &fields::race,            0,                  RaceChoices,        EK::ChoiceList,  SR::UnlessNone,            "race"},
+    {IDC_STANDARD_CLASS,            &fields::charClass,       0,                  ClassChoices,       EK::ChoiceList,  SR::UnlessNone,            "charClass"},
+    {IDC_STANDARD_ALIGNMENT,        &fields::alignment,       0,                  AlignmentChoices,   EK::ChoiceList,  SR::UnlessNone,            "alignment"},
+    {IDC_STANDARD_STRENGTH,         &fields::strength,        AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "strength"},
+    {IDC_STANDARD_STRENGTH_PERCENT, &fields::strengthPercent, StrengthPercentCap, {},                 EK::NumberEdit,  SR::IfExceptionalStrength, "strengthPercent"},
+    {IDC_STANDARD_DEXTERITY,        &fields::dexterity,       AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "dexterity"},
+    {IDC_STANDARD_CONSTITUTION,     &fields::constitution,    AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "constitution"},
+    {IDC_STANDARD_INTELLIGENCE,     &fields::intelligence,    AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "intelligence"},
+    {IDC_STANDARD_WISDOM,           &fields::wisdom,          AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "wisdom"},
+    {IDC_STANDARD_CHARISMA,         &fields::charisma,        AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "charisma"},
+    {IDC_STANDARD_RACIAL_ENEMY,     &fields::racialEnemy,     0,                  RacialEnemyChoices, EK::ChoiceList,  SR::IfRangerChosen,        "racialEnemy"},
+    {IDC_STANDARD_SPECIALIST,       &fields::specialist,      0,                  SpecialistChoices,  EK::ChoiceList,  SR::IfMageChosen,          "specialist"},
 };
 static_assert(std::size(StandardControls) == 13);
 
 // The thief skills in the order of their base fields; the proficiency IDs do not follow the
 // fields' order, and the hit point edit's ID lies among theirs.
-// id                             field                     cap                 choices             kind            store                     name
+//   id                          field                     cap                choices             kind            store               name
 inline constexpr PageControl SpecialControls[] = {
-    {IDC_SPECIAL_OPEN_LOCKS,      &fields::openLocksBase,   EffectiveSkillCap,  {},                 EK::NumberEdit, SR::EffectiveSkill,        "OpenLocks"},
-    {IDC_SPECIAL_STEALTH,         &fields::stealthBase,     EffectiveSkillCap,  {},                 EK::NumberEdit, SR::EffectiveSkill,        "Stealth"},
-    {IDC_SPECIAL_FIND_TRAPS,      &fields::findTrapsBase,   EffectiveSkillCap,  {},                 EK::NumberEdit, SR::EffectiveSkill,        "FindTraps"},
-    {IDC_SPECIAL_PICK_POCKETS,    &fields::pickPocketsBase, EffectiveSkillCap,  {},                 EK::NumberEdit, SR::EffectiveSkill,        "PickPockets"},
-    {IDC_SPECIAL_LONG_SWORD,      &fields::profLongSword,   ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profLongSword"},
-    {IDC_SPECIAL_SHORT_SWORD,     &fields::profShortSword,  ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profShortSword"},
-    {IDC_SPECIAL_BOW,             &fields::profBow,         ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profBow"},
-    {IDC_SPECIAL_SPEAR,           &fields::profSpear,       ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profSpear"},
-    {IDC_SPECIAL_BLUNT,           &fields::profBlunt,       ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profBlunt"},
-    {IDC_SPECIAL_SPIKED,          &fields::profSpiked,      ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profSpiked"},
-    {IDC_SPECIAL_AXE,             &fields::profAxe,         ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profAxe"},
-    {IDC_SPECIAL_MISSILE,         &fields::profMissile,     ProficiencyCap,     {},                 EK::NumberEdit, SR::Plain,                 "profMissile"},
-    {IDC_SPECIAL_ATTACKS,         &fields::numAttacks,      AttacksCap,         {},                 EK::NumberEdit, SR::Plain,                 "numAttacks"},
-    {IDC_SPECIAL_HIT_POINTS,      &fields::maxHitPoints,    HitPointCap,        {},                 EK::NumberEdit, SR::BothHitPoints,         "maxHitPoints"},
-    {IDC_SPECIAL_PLAYER_MODEL,    &fields::playerModel,     0,                  PlayerModelChoices, EK::ChoiceList, SR::Plain,                 "playerModel"},
-    {IDC_SPECIAL_MAX_QUANTITIES,  nullptr,                  0,                  {},                 EK::CheckBox,   SR::Plain,                 "maxQuantities"},
+    {IDC_SPECIAL_OPEN_LOCKS,     &fields::openLocksBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "OpenLocks"},
+    {IDC_SPECIAL_STEALTH,        &fields::stealthBase,     EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "Stealth"},
+    {IDC_SPECIAL_FIND_TRAPS,     &fields::findTrapsBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "FindTraps"},
+    {IDC_SPECIAL_PICK_POCKETS,   &fields::pickPocketsBase, EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "PickPockets"},
+    {IDC_SPECIAL_LONG_SWORD,     &fields::profLongSword,   ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profLongSword"},
+    {IDC_SPECIAL_SHORT_SWORD,    &fields::profShortSword,  ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profShortSword"},
+    {IDC_SPECIAL_BOW,            &fields::profBow,         ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profBow"},
+    {IDC_SPECIAL_SPEAR,          &fields::profSpear,       ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profSpear"},
+    {IDC_SPECIAL_BLUNT,          &fields::profBlunt,       ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profBlunt"},
+    {IDC_SPECIAL_SPIKED,         &fields::profSpiked,      ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profSpiked"},
+    {IDC_SPECIAL_AXE,            &fields::profAxe,         ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profAxe"},
+    {IDC_SPECIAL_MISSILE,        &fields::profMissile,     ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profMissile"},
+    {IDC_SPECIAL_ATTACKS,        &fields::numAttacks,      AttacksCap,        {},                 EK::NumberEdit, SR::Plain,          "numAttacks"},
+    {IDC_SPECIAL_HIT_POINTS,     &fields::maxHitPoints,    HitPointCap,       {},                 EK::NumberEdit, SR::BothHitPoints,  "maxHitPoints"},
+    {IDC_SPECIAL_PLAYER_MODEL,   &fields::playerModel,     0,                 PlayerModelChoices, EK::ChoiceList, SR::Plain,          "playerModel"},
+    {IDC_SPECIAL_MAX_QUANTITIES, nullptr,                  0,                 {},                 EK::CheckBox,   SR::Plain,          "maxQuantities"},
 };
 static_assert(std::size(SpecialControls) == 16);
 
 // THAC0 sits between the saves and lore; the level edits do not follow their IDs (level1 is the
 // left one, level2 the middle one).
-// id                             field                     cap                 choices             kind            store                     name
+//   id                           field                   cap       choikind            store      name
 inline constexpr PageControl AdvancedControls[] = {
-    {IDC_ADVANCED_SAVE_DEATH,     &fields::saveDeath,       SaveCap,            {},                 EK::NumberEdit, SR::Plain,                 "saveDeath"},
-    {IDC_ADVANCED_SAVE_WANDS,     &fields::saveWands,       SaveCap,            {},                 EK::NumberEdit, SR::Plain,                 "saveWands"},
-    {IDC_ADVANCED_SAVE_POLYMORPH, &fields::savePolymorph,   SaveCap,            {},                 EK::NumberEdit, SR::Plain,                 "savePolymorph"},
-    {IDC_ADVANCED_SAVE_BREATH,    &fields::saveBreath,      SaveCap,            {},                 EK::NumberEdit, SR::Plain,                 "saveBreath"},
-    {IDC_ADVANCED_SAVE_SPELL,     &fields::saveSpell,       SaveCap,            {},                 EK::NumberEdit, SR::Plain,                 "saveSpell"},
-    {IDC_ADVANCED_THAC0,          &fields::thac0,           0,                  {},                 EK::SignedEdit, SR::Plain,                 "thac0"},
-    {IDC_ADVANCED_LORE,           &fields::lore,            LoreCap,            {},                 EK::NumberEdit, SR::Plain,                 "lore"},
-    {IDC_ADVANCED_LEVEL1,         &fields::level1,          LevelCap,           {},                 EK::NumberEdit, SR::Plain,                 "level1"},
-    {IDC_ADVANCED_LEVEL2,         &fields::level2,          LevelCap,           {},                 EK::NumberEdit, SR::Plain,                 "level2"},
-    {IDC_ADVANCED_LEVEL3,         &fields::level3,          LevelCap,           {},                 EK::NumberEdit, SR::Plain,                 "level3"},
+    {IDC_ADVANCED_SAVE_DEATH,     &fields::saveDeath,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveDeath"},
+    {IDC_ADVANCED_SAVE_WANDS,     &fields::saveWands,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveWands"},
+    {IDC_ADVANCED_SAVE_POLYMORPH, &fields::savePolymorph, SaveCap,  {}, EK::NumberEdit, SR::Plain, "savePolymorph"},
+    {IDC_ADVANCED_SAVE_BREATH,    &fields::saveBreath,    SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveBreath"},
+    {IDC_ADVANCED_SAVE_SPELL,     &fields::saveSpell,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveSpell"},
+    {IDC_ADVANCED_THAC0,          &fields::thac0,         0,        {}, EK::SignedEdit, SR::Plain, "thac0"},
+    {IDC_ADVANCED_LORE,           &fields::lore,          LoreCap,  {}, EK::NumberEdit, SR::Plain, "lore"},
+    {IDC_ADVANCED_LEVEL1,         &fields::level1,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level1"},
+    {IDC_ADVANCED_LEVEL2,         &fields::level2,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level2"},
+    {IDC_ADVANCED_LEVEL3,         &fields::level3,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level3"},
 };
 static_assert(std::size(AdvancedControls) == 10);
 
@@ -142,12 +144,30 @@ constexpr int TimesEnabled(std::span<const PageControl> table, int id) {
   return times;
 }
 
+// The enable list in table order, for a page whose protocol enables its controls in that order.
+template <std::size_t N>
+constexpr std::array<int, N> EnableListInTableOrder(std::span<const PageControl> table) {
+  std::array<int, N> ids{};
+  std::size_t next = 0;
+  for (const PageControl& control : table) {
+    if (IsDependentList(control)) continue;
+    ids[next++] = control.id;
+    if (control.kind == EntryKind::GenderRadio) ids[next++] = IDC_STANDARD_FEMALE;
+  }
+  return ids;
+}
+
+// How many controls UM_REFRESH enables for the table.
+constexpr std::size_t EnabledCount(std::span<const PageControl> table) {
+  std::size_t count = 0;
+  for (const PageControl& control : table)
+    if (!IsDependentList(control)) count += control.kind == EntryKind::GenderRadio ? 2 : 1;
+  return count;
+}
+
 // True when the enable list names each control TimesEnabled says exactly that often and no other.
 constexpr bool EnableListMatches(std::span<const int> enableList, std::span<const PageControl> table) {
-  std::size_t expected = 0;
-  for (const PageControl& control : table)
-    if (!IsDependentList(control)) expected += control.kind == EntryKind::GenderRadio ? 2 : 1;
-  if (enableList.size() != expected) return false;
+  if (enableList.size() != EnabledCount(table)) return false;
   return std::ranges::all_of(enableList, [&](int id) {
     return std::ranges::count(enableList, id) == TimesEnabled(table, id) && TimesEnabled(table, id) == 1;
   });
@@ -164,15 +184,3 @@ constexpr bool NamesEveryListOnce(std::span<const int> order, std::span<const Pa
   return order.size() == lists;
 }
 
-// True when the rule that reads another row's result finds it stored earlier in the walk: the
-// strength before the percentage.
-constexpr bool StrengthBeforePercentage(std::span<const PageControl> table) {
-  bool strengthSeen = false;
-  for (const PageControl& control : table) {
-    if (control.store == StoreRule::IfExceptionalStrength && !strengthSeen) return false;
-    strengthSeen |= control.field == &fields::strength;
-  }
-  return true;
-}
-static_assert(StrengthBeforePercentage(StandardControls) && StrengthBeforePercentage(SpecialControls) &&
-              StrengthBeforePercentage(AdvancedControls));

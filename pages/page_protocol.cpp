@@ -1,4 +1,4 @@
-// The page skeleton and the control helpers.
+// The page skeleton, the control helpers and the walks over a page's control table.
 #include "pages/page_protocol.h"
 
 #include "document/editor_state.h"
@@ -26,6 +26,12 @@ std::uint8_t Byte(const CharacterImage& image, const Field& field) {
 
 const ThiefSkillInfo& SkillStoredIn(const Field& base) {
   return *std::ranges::find(ThiefSkills, &base, &ThiefSkillInfo::base);
+}
+
+// The strength typed in the table's strength edit, capped as its row says.
+std::uint32_t TypedStrength(HWND page, std::span<const PageControl> table) {
+  const auto strength = std::ranges::find(table, &fields::strength, &PageControl::field);
+  return strength != table.end() ? TypedNumber(page, strength->id, strength->cap) : 0;
 }
 
 // The class chosen in the table's class list, which the dependent lists follow rather than the
@@ -66,12 +72,11 @@ void ReloadControl(HWND page, const CharacterImage& image, const PageControl& co
   }
 }
 
-void StoreNumber(HWND page, CharacterImage& image, const PageControl& control) {
+void StoreNumber(HWND page, CharacterImage& image, const PageControl& control, std::span<const PageControl> table) {
   switch (control.store) {
     case StoreRule::IfExceptionalStrength:
       StoreField(image, *control.field,
-                 FieldValue(image, fields::strength) == ExceptionalStrength ? TypedNumber(page, control.id, control.cap)
-                                                                            : 0);
+                 TypedStrength(page, table) == ExceptionalStrength ? TypedNumber(page, control.id, control.cap) : 0);
       break;
     case StoreRule::EffectiveSkill: {
       const ThiefSkillInfo& skill = SkillStoredIn(*control.field);
@@ -133,7 +138,7 @@ void ReloadControls(HWND page, const CharacterImage& image, std::span<const Page
 void StoreControls(HWND page, CharacterImage& image, std::span<const PageControl> table) {
   for (const PageControl& control : table) {
     switch (control.kind) {
-      case EntryKind::NumberEdit: StoreNumber(page, image, control); break;
+      case EntryKind::NumberEdit: StoreNumber(page, image, control, table); break;
       // No cap: the byte takes the typed number modulo 256.
       case EntryKind::SignedEdit:
         StoreField(image, *control.field, static_cast<std::int32_t>(GetDlgItemInt(page, control.id, nullptr, TRUE)));

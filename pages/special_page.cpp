@@ -3,8 +3,20 @@
 // a file opened while it is shown appears as stored until the next commit.
 #include "document/editor_state.h"
 #include "pages/pages.h"
+#include "pages/thief_skills.h"
+
+#include <algorithm>
 
 namespace {
+
+// The walk finds a skill by its base field, so every effective-skill row must store a base.
+constexpr bool EverySkillRowStoresABase() {
+  return std::ranges::all_of(SpecialControls, [](const PageControl& control) {
+    return control.store != StoreRule::EffectiveSkill ||
+           std::ranges::any_of(ThiefSkills, [&](const ThiefSkillInfo& skill) { return skill.base == control.field; });
+  });
+}
+static_assert(EverySkillRowStoresABase());
 
 // After the proficiencies the list and the check box, then attacks and hit points: not the table's
 // order.

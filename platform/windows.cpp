@@ -9,6 +9,9 @@
 #include <deque>
 #include <unordered_set>
 
+// The module instance is a token that nothing looks inside.
+struct Instance {};
+
 namespace {
 
 constexpr std::size_t RecordQuarantine = 4096;
@@ -113,6 +116,11 @@ HWND CreateWindowWithProc(HWND parent, WNDPROC proc, const char* text) {
     return nullptr;
   }
   return IsWindow(window) ? window : nullptr;
+}
+
+HINSTANCE GetModuleHandleA(const char* moduleName) {
+  static Instance program;
+  return moduleName == nullptr ? &program : nullptr;
 }
 
 HWND CreateDialogParamA(HINSTANCE, int templateId, HWND parent, DLGPROC proc, LPARAM param) {

@@ -108,6 +108,10 @@ struct Window {
 // procedure answers WM_CREATE with -1 or the parent is not a window.
 HWND CreateWindowWithProc(HWND parent, WNDPROC proc, const char* text);
 
+// The instance of the program's own module for nullptr, which is what a loader hands WinMain;
+// nullptr for any other module name. One per process.
+HINSTANCE GetModuleHandleA(const char* moduleName);
+
 // Builds the dialog and all its controls from template templateId, sends WM_INITDIALOG
 // (0, param) and returns the dialog; nullptr for an unknown template or a dead parent.
 HWND CreateDialogParamA(HINSTANCE instance, int templateId, HWND parent, DLGPROC proc, LPARAM param);

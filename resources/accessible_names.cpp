@@ -1,16 +1,18 @@
 // The accessible names that no label on the page gives, as a constant table.
 #include "resources/accessible_names.h"
 
+#include "resources/resource.h"
+
 #include <iterator>
 
 namespace {
 
-// template  id    name                    overLabel
+// template      id                              name                   overLabel
 constexpr ControlName ControlNames[] = {
-    {101,     1006, "Str: percentage",      true},
-    {111,     1053, "Level, first class",   false},
-    {111,     1052, "Level, second class",  false},
-    {111,     1054, "Level, third class",   false},
+    {IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage",     true},
+    {IDD_ADVANCED, IDC_ADVANCED_LEVEL1,           "Level, first class",  false},
+    {IDD_ADVANCED, IDC_ADVANCED_LEVEL2,           "Level, second class", false},
+    {IDD_ADVANCED, IDC_ADVANCED_LEVEL3,           "Level, third class",  false},
 };
 static_assert(std::size(ControlNames) == 4);
 

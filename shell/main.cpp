@@ -16,12 +16,6 @@
 #error "the build defines SKALDRUN_VERSION"
 #endif
 
-struct Instance {};
-
-namespace {
-Instance programInstance;
-}
-
 namespace {
 
 constexpr const char* Usage =
@@ -71,5 +65,5 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+  return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
 }

@@ -8,13 +8,12 @@
 #include "platform/drop_files.h"
 #include "platform/message_loop.h"
 #include "platform/tab_control.h"
+#include "platform/windows.h"  // VK_ESCAPE
 #include "shell/shell_state.h"
 
 #include <new>
 
 namespace {
-
-constexpr int EscapeCharacter = 27;
 
 // Save and Save As only while there is something to write: a name kept after a failed Restore
 // has no image behind it, and a command that cannot write must not ask or claim to.
@@ -145,7 +144,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_CHAR:
-      if (wParam == EscapeCharacter) PostQuitMessage(0);
+      if (wParam == VK_ESCAPE) PostQuitMessage(0);
       return 0;
     case WM_COMMAND:
       Command(window, LOWORD(wParam));

@@ -3,9 +3,11 @@
 // procedures declared here and the pages' procedures, called from the one message loop.
 #pragma once
 
-#include "platform/graphics.h"
-#include "platform/menus.h"
-#include "resources/resource.h"  // the menu commands IDM_* and the other resource numbers
+#include "platform/graphics.h"        // HDC, HBITMAP, HIMAGELIST
+#include "platform/menus.h"           // HMENU, EnableMenuItem
+#include "platform/window_classes.h"  // the main window's class, CreateWindowExA, GetClientRect
+#include "platform/windows.h"         // HWND, HINSTANCE, messages and the window calls
+#include "resources/resource.h"       // the menu commands IDM_* and the other resource numbers
 
 #include <optional>
 #include <string>

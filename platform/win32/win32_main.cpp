@@ -5,14 +5,8 @@
 
 #include <string>
 
-struct Instance {};
-
-namespace {
-Instance programInstance;
-}
-
 int main() {
   win32::Install();
   const std::string commandLine = win32::ProgramArguments();
-  return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+  return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
 }

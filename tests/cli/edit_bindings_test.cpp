@@ -7,6 +7,7 @@
 #include "pages/thief_skills.h"
 #include "platform/headless/headless_host.h"
 #include "platform/window_classes.h"
+#include "tests/support/page_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,9 @@ TEST(EditBindings, ComeFromTheTablesThePagesWalk) {
 
 TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
   headless::Install();
-  HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
   for (std::size_t tab = 0; tab < TabCount; ++tab) {
-    HWND page = CreateDialogParamA(nullptr, TabPages[tab].page->templateId, owner, TabPages[tab].proc, 0);
+    StartPages(static_cast<int>(tab));
+    HWND page = CurrentPage();
     for (const EditBinding& binding : EditBindings) {
       if (binding.tab != static_cast<int>(tab) || binding.kind != EntryKind::ChoiceList) continue;
       SCOPED_TRACE(binding.name);
@@ -87,7 +88,7 @@ TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
       }
     }
   }
-  DestroyWindow(owner);
+  StopPages();
   headless::Install();
 }
 

@@ -19,15 +19,11 @@
 #include <string>
 #include <vector>
 
-struct Instance {};
-
 namespace {
-
-Instance personsInstance;
 
 void ResetProgram() {
   headless::Install();
-  ResetProgramState(&personsInstance);
+  ResetProgramState(GetModuleHandleA(nullptr));
 }
 
 // One thing a person does on a page, by control ID.
@@ -64,7 +60,7 @@ bool PlayAsAPerson(const std::string& path, const std::vector<PersonAction>& act
     headless::AnswerNextQuestion(IDYES);
     taken &= PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
   });
-  WinMain(&personsInstance, nullptr, path.c_str(), SW_SHOWDEFAULT);
+  WinMain(GetModuleHandleA(nullptr), nullptr, path.c_str(), SW_SHOWDEFAULT);
   bool asked = false;
   for (const headless::BoxShown& box : headless::BoxesShown()) asked |= box.caption == "Overwrite";
   ResetProgram();
@@ -219,7 +215,7 @@ TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
 
   ASSERT_TRUE(PlayAsAPerson(Put("person.chr", ranger), {}));
   EXPECT_EQ(backup, ReadBytes(folder.Path("skaldrun.bak")));  // the load's backup: only the ranger default
-  EXPECT_EQ(backup[677], 104);
+  EXPECT_EQ(backup[fields::racialEnemy.offset], 104);
 
   CharacterImage onDisk;
   Put("fresh.chr", ranger);

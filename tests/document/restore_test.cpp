@@ -42,7 +42,7 @@ TEST_F(RestoreTest, RangerDefaultRewritesTheBackupItReads) {
   WriteBytes(folder.Path("skaldrun.bak"), image.bytes);
   ASSERT_EQ(RestoreBackup(nullptr), 1);
   EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), 104);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[677], 104);
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[fields::racialEnemy.offset], 104);
 }
 
 TEST_F(RestoreTest, WithoutABackupItFailsAndLeavesNameWithoutImage) {

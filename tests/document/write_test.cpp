@@ -217,7 +217,7 @@ TEST_F(WriteTest, RangerDefaultIsWrittenAndKeptOnlyForRangersWithoutAnEnemy) {
     SCOPED_TRACE(row.charClass);
     Hold(MakeCharacter({{&fields::charClass, row.charClass}, {&fields::racialEnemy, row.enemy}}));
     WriteCharacterFile(nullptr, folder.Path("hero.chr"));
-    EXPECT_EQ(ReadBytes(folder.Path("hero.chr"))[677], row.written);
+    EXPECT_EQ(ReadBytes(folder.Path("hero.chr"))[fields::racialEnemy.offset], row.written);
     EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), row.written);
   }
 }

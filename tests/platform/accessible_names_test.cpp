@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "resources/accessible_names.h"
+#include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,32 +27,33 @@ struct NameRow {
 
 TEST_F(AccessibleNames, EditsListsAndButtonsAreNamedByWhatStandsBesideThem) {
   const NameRow rows[] = {
-      {101, 1000, "Str:"},
-      {101, 1001, "Dex:"},
-      {101, 1005, "Cha:"},
-      {101, 1006, "Str: percentage"},  // level with "Str:" too: the program's own name
-      {101, 1007, "Male"},
-      {101, 1008, "Female"},
-      {101, 1011, "Race"},
-      {101, 1012, "Class"},
-      {101, 1013, "Alignment"},
-      {101, 1015, "Racial Enemy (required for ranger)"},
-      {101, 1016, "Specialist"},
-      {104, 1028, "Stealth"},
-      {104, 1031, "Pick Pockets"},
-      {104, 1042, "L.Sword:"},
-      {104, 1036, "Spiked:"},
-      {104, 1039, "Missile:"},
-      {104, 1038, "Hit Point Base"},
-      {104, 1040, "Num of Attacks"},
-      {104, 1041, "Player Model (some are identical)"},
-      {104, 1047, "Max Quantitys"},
-      {111, 1048, "Paralyzation, Poison and Death Magic:"},
-      {111, 1029, "Rod, Staff or Wand:"},
-      {111, 1032, "Spell:"},
-      {111, 1049, "THAC0 Base"},
-      {111, 1050, "Lore Rating"},
-      {108, 1, "Skaldrun v2.1"},
+      {IDD_STANDARD, IDC_STANDARD_STRENGTH, "Str:"},
+      {IDD_STANDARD, IDC_STANDARD_DEXTERITY, "Dex:"},
+      {IDD_STANDARD, IDC_STANDARD_CHARISMA, "Cha:"},
+      // level with "Str:" too: the program's own name
+      {IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage"},
+      {IDD_STANDARD, IDC_STANDARD_MALE, "Male"},
+      {IDD_STANDARD, IDC_STANDARD_FEMALE, "Female"},
+      {IDD_STANDARD, IDC_STANDARD_RACE, "Race"},
+      {IDD_STANDARD, IDC_STANDARD_CLASS, "Class"},
+      {IDD_STANDARD, IDC_STANDARD_ALIGNMENT, "Alignment"},
+      {IDD_STANDARD, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)"},
+      {IDD_STANDARD, IDC_STANDARD_SPECIALIST, "Specialist"},
+      {IDD_SPECIAL, IDC_SPECIAL_STEALTH, "Stealth"},
+      {IDD_SPECIAL, IDC_SPECIAL_PICK_POCKETS, "Pick Pockets"},
+      {IDD_SPECIAL, IDC_SPECIAL_LONG_SWORD, "L.Sword:"},
+      {IDD_SPECIAL, IDC_SPECIAL_SPIKED, "Spiked:"},
+      {IDD_SPECIAL, IDC_SPECIAL_MISSILE, "Missile:"},
+      {IDD_SPECIAL, IDC_SPECIAL_HIT_POINTS, "Hit Point Base"},
+      {IDD_SPECIAL, IDC_SPECIAL_ATTACKS, "Num of Attacks"},
+      {IDD_SPECIAL, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)"},
+      {IDD_SPECIAL, IDC_SPECIAL_MAX_QUANTITIES, "Max Quantitys"},
+      {IDD_ADVANCED, IDC_ADVANCED_SAVE_DEATH, "Paralyzation, Poison and Death Magic:"},
+      {IDD_ADVANCED, IDC_ADVANCED_SAVE_WANDS, "Rod, Staff or Wand:"},
+      {IDD_ADVANCED, IDC_ADVANCED_SAVE_SPELL, "Spell:"},
+      {IDD_ADVANCED, IDC_ADVANCED_THAC0, "THAC0 Base"},
+      {IDD_ADVANCED, IDC_ADVANCED_LORE, "Lore Rating"},
+      {IDD_ABOUT, IDC_ABOUT_OK, "Skaldrun v2.1"},
   };
   for (const NameRow& row : rows) {
     WindowGuard dialog(RecordingDialog(row.templateId));
@@ -62,7 +64,7 @@ TEST_F(AccessibleNames, EditsListsAndButtonsAreNamedByWhatStandsBesideThem) {
 }
 
 TEST_F(AccessibleNames, LabelsBoxesAndFramesNameNothingThemselves) {
-  for (const int templateId : {101, 104, 108, 111}) {
+  for (const int templateId : {IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}) {
     WindowGuard dialog(RecordingDialog(templateId));
     for (HWND control : dialog.window->children) {
       const ControlKind kind = control->control;
@@ -75,8 +77,8 @@ TEST_F(AccessibleNames, LabelsBoxesAndFramesNameNothingThemselves) {
 }
 
 TEST_F(AccessibleNames, AButtonsMnemonicIsNoPartOfItsName) {
-  WindowGuard dialog(RecordingDialog(101));
-  HWND male = GetDlgItem(dialog.window, 1007);
+  WindowGuard dialog(RecordingDialog(IDD_STANDARD));
+  HWND male = GetDlgItem(dialog.window, IDC_STANDARD_MALE);
   SetWindowTextA(male, "&Male");
   EXPECT_EQ(AccessibleName(male), "Male");
   SetWindowTextA(male, "Fish && Chips");
@@ -84,9 +86,9 @@ TEST_F(AccessibleNames, AButtonsMnemonicIsNoPartOfItsName) {
 }
 
 TEST_F(AccessibleNames, ALevelEditIsNamedByTheCaptionItsBoxIsGiven) {
-  WindowGuard dialog(RecordingDialog(111));
-  SetWindowTextA(GetDlgItem(dialog.window, 1055), "Mage Level");
-  EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, 1052)), "Mage Level");
+  WindowGuard dialog(RecordingDialog(IDD_ADVANCED));
+  SetWindowTextA(GetDlgItem(dialog.window, IDC_ADVANCED_LEVEL2_BOX), "Mage Level");
+  EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, IDC_ADVANCED_LEVEL2)), "Mage Level");
 }
 
 TEST_F(AccessibleNames, ALevelEditInABoxWithoutACaptionIsNamedByItsPlace) {
@@ -95,9 +97,10 @@ TEST_F(AccessibleNames, ALevelEditInABoxWithoutACaptionIsNamedByItsPlace) {
     int box;
     const char* name;
   };
-  const Row rows[] = {{1053, 1051, "Level, first class"}, {1052, 1055, "Level, second class"},
-                      {1054, 1056, "Level, third class"}};
-  WindowGuard dialog(RecordingDialog(111));
+  const Row rows[] = {{IDC_ADVANCED_LEVEL1, IDC_ADVANCED_LEVEL1_BOX, "Level, first class"},
+                      {IDC_ADVANCED_LEVEL2, IDC_ADVANCED_LEVEL2_BOX, "Level, second class"},
+                      {IDC_ADVANCED_LEVEL3, IDC_ADVANCED_LEVEL3_BOX, "Level, third class"}};
+  WindowGuard dialog(RecordingDialog(IDD_ADVANCED));
   for (const Row& row : rows) {
     SetWindowTextA(GetDlgItem(dialog.window, row.box), "");
     EXPECT_EQ(AccessibleName(GetDlgItem(dialog.window, row.edit)), row.name);
@@ -107,7 +110,7 @@ TEST_F(AccessibleNames, ALevelEditInABoxWithoutACaptionIsNamedByItsPlace) {
 }
 
 TEST_F(AccessibleNames, EveryEditAndListOfEveryPageHasAName) {
-  for (const int templateId : {101, 104, 111}) {
+  for (const int templateId : {IDD_STANDARD, IDD_SPECIAL, IDD_ADVANCED}) {
     WindowGuard dialog(RecordingDialog(templateId));  // the level boxes without captions, as made
     for (HWND control : dialog.window->children) {
       if (control->control == ControlKind::Edit || control->control == ControlKind::ComboBox) {
@@ -118,7 +121,7 @@ TEST_F(AccessibleNames, EveryEditAndListOfEveryPageHasAName) {
 }
 
 TEST_F(AccessibleNames, ADialogIsCompleteOnlyOnceItHoldsEveryTemplateItem) {
-  WindowGuard dialog(RecordingDialog(101));
+  WindowGuard dialog(RecordingDialog(IDD_STANDARD));
   EXPECT_TRUE(HoldsAllTemplateItems(dialog.window));
   HWND last = dialog.window->children.back();
   dialog.window->children.pop_back();
@@ -128,12 +131,12 @@ TEST_F(AccessibleNames, ADialogIsCompleteOnlyOnceItHoldsEveryTemplateItem) {
 }
 
 TEST(ControlNames, OnlyTheProgramsOwnRowsAreFound) {
-  ASSERT_NE(FindControlName(101, 1006), nullptr);
-  EXPECT_STREQ(FindControlName(101, 1006)->name, "Str: percentage");
-  ASSERT_NE(FindControlName(111, 1052), nullptr);
-  EXPECT_FALSE(FindControlName(111, 1052)->overLabel);
-  EXPECT_EQ(FindControlName(101, 1000), nullptr);
-  EXPECT_EQ(FindControlName(104, 1006), nullptr);
+  ASSERT_NE(FindControlName(IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT), nullptr);
+  EXPECT_STREQ(FindControlName(IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT)->name, "Str: percentage");
+  ASSERT_NE(FindControlName(IDD_ADVANCED, IDC_ADVANCED_LEVEL2), nullptr);
+  EXPECT_FALSE(FindControlName(IDD_ADVANCED, IDC_ADVANCED_LEVEL2)->overLabel);
+  EXPECT_EQ(FindControlName(IDD_STANDARD, IDC_STANDARD_STRENGTH), nullptr);
+  EXPECT_EQ(FindControlName(IDD_SPECIAL, IDC_STANDARD_STRENGTH_PERCENT), nullptr);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(WindowClassTest, CreationFillsTheRecordBindsTheClassMenuAndSendsWmCreate)
 
   DestroyWindow(window);
   EXPECT_EQ(GetMenu(window), nullptr);
-  EXPECT_EQ(EnableMenuItem(menu, 40005, MF_GRAYED), -1);  // the menu went with its window
+  EXPECT_EQ(EnableMenuItem(menu, IDM_SAVE, MF_GRAYED), -1);  // the menu went with its window
 }
 
 TEST_F(WindowClassTest, AGivenMenuIsBoundInsteadAndAClassWithoutOneHasNone) {
@@ -318,11 +318,11 @@ TEST_F(WindowClassTest, AWindowShowsTheIconItsClassWasRegisteredWith) {
 
   WNDCLASSEXA withIcon;
   withIcon.lpfnWndProc = CreatingProc;
-  withIcon.hIcon = LoadIconA(nullptr, 102);
+  withIcon.hIcon = LoadIconA(nullptr, IDI_PROGRAM);
   withIcon.lpszClassName = TestClass;
   ASSERT_NE(RegisterClassExA(&withIcon), 0);
   WindowGuard shown(CreateTopLevel());
-  EXPECT_EQ(ClassIconOf(shown.window), LoadIconA(nullptr, 102));
+  EXPECT_EQ(ClassIconOf(shown.window), LoadIconA(nullptr, IDI_PROGRAM));
   EXPECT_EQ(ClassIconOf(nullptr), nullptr);
   EXPECT_EQ(ClassIconOf(GetDesktopWindow()), nullptr);
 }

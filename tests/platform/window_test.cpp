@@ -83,6 +83,14 @@ LRESULT InitProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
+// One instance for the program's own module, the same on every call; none for any other module.
+TEST(Module, TheProgramHasOneInstance) {
+  HINSTANCE program = GetModuleHandleA(nullptr);
+  EXPECT_NE(program, nullptr);
+  EXPECT_EQ(GetModuleHandleA(nullptr), program);
+  EXPECT_EQ(GetModuleHandleA("comctl32.dll"), nullptr);
+}
+
 TEST(Dialogs, InitDialogRunsBeforeCreationReturnsAndSeesEveryControl) {
   initSeen = {};
   WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, InitProc, 77));

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
   std::vector<std::uint8_t> bytes(length);
   for (std::uint8_t& b : bytes) b = AnyByte(random);
   if (OneIn(random, 40)) return bytes;  // no signature at all
-  std::memcpy(bytes.data(), CharacterSignature, std::min<std::size_t>(8, length));
+  std::memcpy(bytes.data(), CharacterSignature, std::min<std::size_t>(SignatureLength, length));
 
   Put(bytes, fields::strength, NearOrAny(random, 18, 255));
   Put(bytes, fields::strengthPercent, NearOrAny(random, 100, 255));

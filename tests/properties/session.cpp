@@ -15,12 +15,8 @@
 #include <iterator>
 #include <unistd.h>
 
-struct Instance {};
-
 namespace session {
 namespace {
-
-Instance programInstance;
 
 // Typed text is mostly digits, so number edits take it; the rest tries the edges of the reading.
 constexpr char TextAlphabet[] = "0123456789012345678901234567890123456789-  x9";
@@ -165,7 +161,7 @@ std::string Describe(const std::vector<Action>& actions) {
 
 void ResetProgram() {
   headless::Install();
-  ResetProgramState(&programInstance);
+  ResetProgramState(GetModuleHandleA(nullptr));
 }
 
 int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& actions,
@@ -194,7 +190,7 @@ int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& action
         check(Played{action, before, CurrentPageTab(), outcome.ran, outcome.controlId, outcome.pickedCode});
     });
   }
-  WinMain(&programInstance, nullptr, InFolder(HeroFile).c_str(), SW_SHOWDEFAULT);
+  WinMain(GetModuleHandleA(nullptr), nullptr, InFolder(HeroFile).c_str(), SW_SHOWDEFAULT);
   ResetProgram();
   return played;
 }

@@ -4,6 +4,7 @@
 #include "tests/qt/stand_in_window.h"
 
 #include "platform/tab_control.h"
+#include "resources/resource.h"
 #include "tests/support/character_builder.h"
 
 #include <QAbstractItemView>
@@ -50,7 +51,10 @@ TEST_F(AccessibilityTest, ListsAreNamedByTheirLabelAndValuedByTheirEntry) {
     int id;
     const char* name;
   };
-  const Row rows[] = {{1011, "Race"}, {1012, "Class"}, {1013, "Alignment"}, {1016, "Specialist"}};
+  const Row rows[] = {{IDC_STANDARD_RACE, "Race"},
+                      {IDC_STANDARD_CLASS, "Class"},
+                      {IDC_STANDARD_ALIGNMENT, "Alignment"},
+                      {IDC_STANDARD_SPECIALIST, "Specialist"}};
   OpenCharacter(Hero());
   StartStandIn(0);
   for (const Row& row : rows) {
@@ -59,23 +63,24 @@ TEST_F(AccessibilityTest, ListsAreNamedByTheirLabelAndValuedByTheirEntry) {
     EXPECT_EQ(list->text(QAccessible::Name).toStdString(), row.name);
     EXPECT_EQ(list->text(QAccessible::Value), Shown<QComboBox>(row.id)->currentText()) << row.name;
   }
-  EXPECT_FALSE(Accessible(1011)->text(QAccessible::Value).isEmpty());
-  ASSERT_EQ(Accessible(1011)->childCount(), 1);  // the entries, as Qt's own list shows them
-  EXPECT_EQ(Accessible(1011)->child(0)->object(), static_cast<QObject*>(Shown<QComboBox>(1011)->view()));
+  EXPECT_FALSE(Accessible(IDC_STANDARD_RACE)->text(QAccessible::Value).isEmpty());
+  ASSERT_EQ(Accessible(IDC_STANDARD_RACE)->childCount(), 1);  // the entries, as Qt's own list shows them
+  EXPECT_EQ(Accessible(IDC_STANDARD_RACE)->child(0)->object(),
+            static_cast<QObject*>(Shown<QComboBox>(IDC_STANDARD_RACE)->view()));
 }
 
 TEST_F(AccessibilityTest, ButtonsReportTheirRealRoleAndTheLayersCheckState) {
   OpenCharacter(Hero());  // male
   StartStandIn(0);
-  EXPECT_EQ(Accessible(1007)->role(), QAccessible::RadioButton);
-  EXPECT_EQ(Accessible(1008)->role(), QAccessible::RadioButton);
-  EXPECT_TRUE(Accessible(1007)->state().checkable);
-  EXPECT_TRUE(Accessible(1007)->state().checked);
-  EXPECT_FALSE(Accessible(1008)->state().checked);
-  EXPECT_EQ(Name(1008), "Female");
+  EXPECT_EQ(Accessible(IDC_STANDARD_MALE)->role(), QAccessible::RadioButton);
+  EXPECT_EQ(Accessible(IDC_STANDARD_FEMALE)->role(), QAccessible::RadioButton);
+  EXPECT_TRUE(Accessible(IDC_STANDARD_MALE)->state().checkable);
+  EXPECT_TRUE(Accessible(IDC_STANDARD_MALE)->state().checked);
+  EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->state().checked);
+  EXPECT_EQ(Name(IDC_STANDARD_FEMALE), "Female");
   StartStandIn(1);
-  EXPECT_EQ(Accessible(1047)->role(), QAccessible::CheckBox);
-  EXPECT_EQ(Name(1047), "Max Quantitys");
+  EXPECT_EQ(Accessible(IDC_SPECIAL_MAX_QUANTITIES)->role(), QAccessible::CheckBox);
+  EXPECT_EQ(Name(IDC_SPECIAL_MAX_QUANTITIES), "Max Quantitys");
 }
 
 TEST_F(AccessibilityTest, EveryEditOfEveryPageHasAName) {
@@ -87,9 +92,9 @@ TEST_F(AccessibilityTest, EveryEditOfEveryPageHasAName) {
       EXPECT_FALSE(Name(control->id).empty()) << "tab " << tab << " control " << control->id;
     }
   }
-  EXPECT_EQ(Name(1052), "Level, second class");
-  EXPECT_EQ(Name(1054), "Level, third class");
-  EXPECT_EQ(Name(1053), GetWindowTextA(Control(1051)));
+  EXPECT_EQ(Name(IDC_ADVANCED_LEVEL2), "Level, second class");
+  EXPECT_EQ(Name(IDC_ADVANCED_LEVEL3), "Level, third class");
+  EXPECT_EQ(Name(IDC_ADVANCED_LEVEL1), GetWindowTextA(Control(IDC_ADVANCED_LEVEL1_BOX)));
 }
 
 struct SetTextRow {
@@ -112,11 +117,11 @@ TEST_F(AccessibilityTest, TextSetThroughTheInterfaceReachesTheLayerAsTyping) {
   for (const SetTextRow& row : rows) {
     SCOPED_TRACE(row.name);
     StartStandIn(0);
-    QAccessibleInterface* strength = Accessible(1000);
+    QAccessibleInterface* strength = Accessible(IDC_STANDARD_STRENGTH);
     ASSERT_NE(strength->editableTextInterface(), nullptr);
     row.set(strength);
-    EXPECT_EQ(GetWindowTextA(Control(1000)), row.shown);
-    EXPECT_EQ(Shown<QLineEdit>(1000)->text().toStdString(), row.shown);
+    EXPECT_EQ(GetWindowTextA(Control(IDC_STANDARD_STRENGTH)), row.shown);
+    EXPECT_EQ(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text().toStdString(), row.shown);
     EXPECT_EQ(strength->textInterface()->text(0, strength->textInterface()->characterCount()).toStdString(),
               row.shown);
     ClickTab(1);  // the commit keeps it: nothing reverts
@@ -134,10 +139,10 @@ struct ActionRow {
 
 TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
   const ActionRow rows[] = {
-      {"toggle Female", 0, 1008, &QAccessibleActionInterface::toggleAction},
-      {"press Female", 0, 1008, &QAccessibleActionInterface::pressAction},
-      {"toggle Max Quantitys", 1, 1047, &QAccessibleActionInterface::toggleAction},
-      {"press Max Quantitys", 1, 1047, &QAccessibleActionInterface::pressAction},
+      {"toggle Female", 0, IDC_STANDARD_FEMALE, &QAccessibleActionInterface::toggleAction},
+      {"press Female", 0, IDC_STANDARD_FEMALE, &QAccessibleActionInterface::pressAction},
+      {"toggle Max Quantitys", 1, IDC_SPECIAL_MAX_QUANTITIES, &QAccessibleActionInterface::toggleAction},
+      {"press Max Quantitys", 1, IDC_SPECIAL_MAX_QUANTITIES, &QAccessibleActionInterface::pressAction},
   };
   for (const ActionRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -151,8 +156,9 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
     button->actionInterface()->doAction(row.action());
     EXPECT_EQ(Control(row.id)->checkState == BST_CHECKED, !before);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(qt::WidgetOf(Control(row.id)))->isChecked(), !before);
-    if (row.id == 1008) {
-      EXPECT_EQ(Control(1007)->checkState, static_cast<WPARAM>(BST_UNCHECKED)) << "the layer's group";
+    if (row.id == IDC_STANDARD_FEMALE) {
+      EXPECT_EQ(Control(IDC_STANDARD_MALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED))
+          << "the layer's group";
     }
   }
   // The radio already checked stays checked, as a click on it leaves it.
@@ -160,20 +166,21 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
   ReleaseEditorState();
   OpenCharacter(Hero());
   StartStandIn(0);
-  ASSERT_EQ(Control(1008)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
-  Accessible(1008)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  Accessible(1008)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_EQ(Control(1008)->checkState, static_cast<WPARAM>(BST_CHECKED));
+  ASSERT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
+  Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_CHECKED));
 }
 
 TEST_F(AccessibilityTest, ADisabledControlTakesNothingThroughTheInterface) {
   StartStandIn(0);  // no file open: every editable control disabled
-  Accessible(1008)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-  EXPECT_EQ(Control(1008)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
-  EXPECT_FALSE(Accessible(1008)->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
-  Accessible(1000)->setText(QAccessible::Value, QStringLiteral("12"));
-  EXPECT_EQ(GetWindowTextA(Control(1000)), "");
-  EXPECT_TRUE(Shown<QLineEdit>(1000)->text().isEmpty());
+  Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
+  EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->actionInterface()->actionNames().contains(
+      QAccessibleActionInterface::toggleAction()));
+  Accessible(IDC_STANDARD_STRENGTH)->setText(QAccessible::Value, QStringLiteral("12"));
+  EXPECT_EQ(GetWindowTextA(Control(IDC_STANDARD_STRENGTH)), "");
+  EXPECT_TRUE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text().isEmpty());
 }
 
 }  // namespace

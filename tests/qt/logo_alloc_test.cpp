@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/message_loop.h"
+#include "resources/resource.h"
 #include "shell/shell_state.h"
 #include "tests/support/allocation_counter.h"
 
@@ -27,10 +28,10 @@ LRESULT QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(LogoAllocationTest, DrawingTicksAllocateNothing) {
   StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, 108, Stand().tabControl, QuietProc, 0);
-  HWND logo = GetDlgItem(box, 1045);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, QuietProc, 0);
+  HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   ASSERT_NE(qt::WidgetOf(logo), nullptr);
-  HIMAGELIST frames = ImageList_LoadImageA(nullptr, 122, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  HIMAGELIST frames = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
   HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
   HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
   SelectObject(surface, bitmap);
@@ -70,14 +71,14 @@ TEST_F(LogoAllocationTest, TheRealAboutBoxTicksAllocateNothing) {
   ShellState& shell = Shell();
   About() = AboutState{};
   // What start-up makes for the box: the frames, the memory surface and its bitmap.
-  shell.logoImages = ImageList_LoadImageA(nullptr, 122, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  shell.logoImages = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
   HDC windowContext = GetDC(Stand().mainWindow);
   shell.logoSurface = CreateCompatibleDC(windowContext);
   shell.logoBitmap = CreateCompatibleBitmap(windowContext, 32, 32);
   ReleaseDC(Stand().mainWindow, windowContext);
   SelectObject(shell.logoSurface, shell.logoBitmap);
-  HWND box = CreateDialogParamA(nullptr, 108, Stand().tabControl, AboutBoxProc, 0);
-  HWND logo = GetDlgItem(box, 1045);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, AboutBoxProc, 0);
+  HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(shown->isVisible());

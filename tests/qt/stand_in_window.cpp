@@ -3,14 +3,13 @@
 #include "pages/pages.h"
 #include "platform/tab_control.h"
 #include "platform/window_classes.h"
+#include "resources/resource.h"
 
 #include <string>
 
 namespace {
 
 constexpr const char* StandInClass = "SkaldrunQtStandIn";
-constexpr int MainMenuId = 103;
-constexpr int ProgramIconId = 102;
 
 void Resynchronise(StandIn& s) {
   if (s.currentPage == nullptr) return;
@@ -74,8 +73,8 @@ HWND StartStandInAt(int tab, int x, int y) {
     WNDCLASSEXA windowClass;
     windowClass.cbSize = 48;
     windowClass.lpfnWndProc = StandInProc;
-    windowClass.hIcon = LoadIconA(nullptr, ProgramIconId);
-    windowClass.lpszMenuName = MainMenuId;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_PROGRAM);
+    windowClass.lpszMenuName = IDR_MAIN_MENU;
     windowClass.lpszClassName = StandInClass;
     return RegisterClassExA(&windowClass) != 0;
   }();

@@ -1,5 +1,5 @@
-// What the Qt host's tests share: a stand-in main window of a registered test class with menu 103,
-// a real tab control and the page of its selected tab, played the way the main window plays the
+// What the Qt host's tests share: a stand-in main window of a registered test class with the main
+// menu, a real tab control and the page of its selected tab, played the way the main window plays the
 // page protocol; a record of what the stand-in heard; and the widgets that show them.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "platform/tab_control.h"
 #include "platform/window_classes.h"
 #include "resources/menu.h"
+#include "resources/resource.h"
 #include "tests/support/character_builder.h"
 
 #include <QAbstractItemView>
@@ -110,13 +111,13 @@ struct TypingRow {
 
 TEST_F(WindowHostTest, TypingReachesTheLayerThroughTheEditsRules) {
   const TypingRow rows[] = {
-      {"digits", 0, 1000, "17", "17"},
-      {"letters are not taken", 0, 1000, "1a7", "17"},
-      {"no minus in a number-only edit", 0, 1000, "-5", "5"},
-      {"THAC0 takes a leading minus", 2, 1049, "-5", "-5"},
-      {"THAC0 takes any text: a minus inside", 2, 1049, "4-2", "4-2"},
-      {"THAC0 takes any text: letters", 2, 1049, "x7", "x7"},
-      {"emptied", 2, 1050, "", ""},
+      {"digits", 0, IDC_STANDARD_STRENGTH, "17", "17"},
+      {"letters are not taken", 0, IDC_STANDARD_STRENGTH, "1a7", "17"},
+      {"no minus in a number-only edit", 0, IDC_STANDARD_STRENGTH, "-5", "5"},
+      {"THAC0 takes a leading minus", 2, IDC_ADVANCED_THAC0, "-5", "-5"},
+      {"THAC0 takes any text: a minus inside", 2, IDC_ADVANCED_THAC0, "4-2", "4-2"},
+      {"THAC0 takes any text: letters", 2, IDC_ADVANCED_THAC0, "x7", "x7"},
+      {"emptied", 2, IDC_ADVANCED_LORE, "", ""},
   };
   OpenCharacter(Hero());
   for (const TypingRow& row : rows) {
@@ -134,7 +135,7 @@ TEST_F(WindowHostTest, TypingReachesTheLayerThroughTheEditsRules) {
 TEST_F(WindowHostTest, TypedNumbersAreCommittedByTheNextTabChange) {
   OpenCharacter(Hero());
   StartStandIn(0);
-  Retype(Shown<QLineEdit>(1001), QStringLiteral("16"));
+  Retype(Shown<QLineEdit>(IDC_STANDARD_DEXTERITY), QStringLiteral("16"));
   ClickTab(1);
   EXPECT_EQ(Stored(fields::dexterity), 16);
 }
@@ -142,10 +143,10 @@ TEST_F(WindowHostTest, TypedNumbersAreCommittedByTheNextTabChange) {
 TEST_F(WindowHostTest, TextInTheThac0EditThatIsNoNumberStoresZero) {
   OpenCharacter(MakeCharacter({{&fields::thac0, 12}}));
   StartStandIn(2);
-  QLineEdit* thac0 = Shown<QLineEdit>(1049);
+  QLineEdit* thac0 = Shown<QLineEdit>(IDC_ADVANCED_THAC0);
   QTest::keyClick(thac0, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(thac0, QStringLiteral("abc"));  // over the selected "12"
-  EXPECT_EQ(GetWindowTextA(Control(1049)), "abc");
+  EXPECT_EQ(GetWindowTextA(Control(IDC_ADVANCED_THAC0)), "abc");
   ClickTab(0);
   EXPECT_EQ(Stored(fields::thac0), 0);
 }
@@ -153,20 +154,20 @@ TEST_F(WindowHostTest, TextInTheThac0EditThatIsNoNumberStoresZero) {
 TEST_F(WindowHostTest, TextTheLayerRefusesIsReplacedByTheLayersText) {
   OpenCharacter(Hero());
   StartStandIn(0);
-  QLineEdit* edit = Shown<QLineEdit>(1000);
-  const std::string before = GetWindowTextA(Control(1000));
+  QLineEdit* edit = Shown<QLineEdit>(IDC_STANDARD_STRENGTH);
+  const std::string before = GetWindowTextA(Control(IDC_STANDARD_STRENGTH));
   // What a paste past the validator would hand over: the number-only edit refuses it.
   edit->setText(QStringLiteral("12x"));
   emit edit->textEdited(QStringLiteral("12x"));
-  EXPECT_EQ(GetWindowTextA(Control(1000)), before);
+  EXPECT_EQ(GetWindowTextA(Control(IDC_STANDARD_STRENGTH)), before);
   EXPECT_EQ(edit->text().toStdString(), before);
 }
 
 TEST_F(WindowHostTest, ChoosingAListEntryCommitsThePage) {
   OpenCharacter(Hero());
   StartStandIn(0);
-  Retype(Shown<QLineEdit>(1000), QStringLiteral("15"));
-  QComboBox* race = Shown<QComboBox>(1011);
+  Retype(Shown<QLineEdit>(IDC_STANDARD_STRENGTH), QStringLiteral("15"));
+  QComboBox* race = Shown<QComboBox>(IDC_STANDARD_RACE);
   ASSERT_NE(race, nullptr);
   Choose(race, QStringLiteral("Elf"));
   EXPECT_EQ(Stored(fields::race), 2);
@@ -213,11 +214,11 @@ std::vector<Heard> PageCommands() {
 }
 
 TEST_F(WindowHostTest, ListsShowTheLayersSelectionAndOnlyAPickNotifies) {
-  HWND page = StartRecordingPage(101);
-  HWND list = GetDlgItem(page, 1013);
+  HWND page = StartRecordingPage(IDD_STANDARD);
+  HWND list = GetDlgItem(page, IDC_STANDARD_ALIGNMENT);
   for (const char* entry : {"Lawful Good", "Neutral Good", "Chaotic Good"})
     SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-  QComboBox* shown = Shown<QComboBox>(1013);
+  QComboBox* shown = Shown<QComboBox>(IDC_STANDARD_ALIGNMENT);
   ASSERT_EQ(shown->count(), 3);
   EXPECT_EQ(shown->itemText(2), QStringLiteral("Chaotic Good"));
   EXPECT_EQ(shown->currentIndex(), -1);
@@ -231,37 +232,37 @@ TEST_F(WindowHostTest, ListsShowTheLayersSelectionAndOnlyAPickNotifies) {
 
   Choose(shown, QStringLiteral("Chaotic Good"));
   ASSERT_EQ(PageCommands().size(), 1u);
-  EXPECT_EQ(PageCommands()[0].wParam, MAKEWPARAM(1013, CBN_SELCHANGE));
+  EXPECT_EQ(PageCommands()[0].wParam, MAKEWPARAM(IDC_STANDARD_ALIGNMENT, CBN_SELCHANGE));
   EXPECT_EQ(list->selection, 2);
 }
 
 TEST_F(WindowHostTest, WidgetsFollowEveryChangeOfTheLayer) {
-  HWND page = StartRecordingPage(111);
-  QLineEdit* edit = Shown<QLineEdit>(1050);
-  QGroupBox* levelBox = Shown<QGroupBox>(1051);
+  HWND page = StartRecordingPage(IDD_ADVANCED);
+  QLineEdit* edit = Shown<QLineEdit>(IDC_ADVANCED_LORE);
+  QGroupBox* levelBox = Shown<QGroupBox>(IDC_ADVANCED_LEVEL1_BOX);
 
-  SetWindowTextA(GetDlgItem(page, 1050), "42");
+  SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LORE), "42");
   EXPECT_EQ(edit->text(), QStringLiteral("42"));
-  EnableWindow(GetDlgItem(page, 1050), FALSE);
+  EnableWindow(GetDlgItem(page, IDC_ADVANCED_LORE), FALSE);
   EXPECT_FALSE(edit->isEnabled());
-  EnableWindow(GetDlgItem(page, 1050), TRUE);
+  EnableWindow(GetDlgItem(page, IDC_ADVANCED_LORE), TRUE);
   EXPECT_TRUE(edit->isEnabled());
-  ShowWindow(GetDlgItem(page, 1050), SW_HIDE);
+  ShowWindow(GetDlgItem(page, IDC_ADVANCED_LORE), SW_HIDE);
   EXPECT_FALSE(edit->isVisible());
-  ShowWindow(GetDlgItem(page, 1050), SW_SHOW);
+  ShowWindow(GetDlgItem(page, IDC_ADVANCED_LORE), SW_SHOW);
   EXPECT_TRUE(edit->isVisible());
-  SetWindowTextA(GetDlgItem(page, 1051), "Fighter Level");
+  SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL1_BOX), "Fighter Level");
   EXPECT_EQ(levelBox->title(), QStringLiteral("Fighter Level"));
-  EXPECT_EQ(Shown<QLineEdit>(1053)->accessibleName(), QStringLiteral("Fighter Level"));
+  EXPECT_EQ(Shown<QLineEdit>(IDC_ADVANCED_LEVEL1)->accessibleName(), QStringLiteral("Fighter Level"));
   ShowWindow(page, SW_HIDE);
   EXPECT_FALSE(qt::WidgetOf(page)->isVisible());
 }
 
 TEST_F(WindowHostTest, ButtonsShowTheLayersCheckStateNotQtsOwn) {
-  HWND page = StartRecordingPage(101);
-  QRadioButton* male = Shown<QRadioButton>(1007);
+  HWND page = StartRecordingPage(IDD_STANDARD);
+  QRadioButton* male = Shown<QRadioButton>(IDC_STANDARD_MALE);
   for (const auto& [state, checked] : {std::pair{BST_CHECKED, true}, {BST_UNCHECKED, false}, {2, false}}) {
-    SendMessageA(GetDlgItem(page, 1007), BM_SETCHECK, static_cast<WPARAM>(state), 0);
+    SendMessageA(GetDlgItem(page, IDC_STANDARD_MALE), BM_SETCHECK, static_cast<WPARAM>(state), 0);
     EXPECT_EQ(male->isChecked(), checked) << "state " << state;
   }
 }
@@ -269,12 +270,12 @@ TEST_F(WindowHostTest, ButtonsShowTheLayersCheckStateNotQtsOwn) {
 TEST_F(WindowHostTest, ClickingARadioButtonGoesThroughTheLayersGroup) {
   OpenCharacter(Hero());  // male
   StartStandIn(0);
-  QRadioButton* male = Shown<QRadioButton>(1007);
-  QRadioButton* female = Shown<QRadioButton>(1008);
+  QRadioButton* male = Shown<QRadioButton>(IDC_STANDARD_MALE);
+  QRadioButton* female = Shown<QRadioButton>(IDC_STANDARD_FEMALE);
   ASSERT_TRUE(male->isChecked());
   QTest::mouseClick(female, Qt::LeftButton);
-  EXPECT_EQ(Control(1008)->checkState, static_cast<WPARAM>(BST_CHECKED));
-  EXPECT_EQ(Control(1007)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
+  EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_CHECKED));
+  EXPECT_EQ(Control(IDC_STANDARD_MALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
   EXPECT_TRUE(female->isChecked());
   EXPECT_FALSE(male->isChecked());
   // Qt alone would uncheck a radio clicked again; the layer keeps it checked.
@@ -286,10 +287,10 @@ TEST_F(WindowHostTest, ClickingARadioButtonGoesThroughTheLayersGroup) {
 TEST_F(WindowHostTest, ClickingTheCheckBoxTogglesItInTheLayer) {
   OpenCharacter(Hero());
   StartStandIn(1);
-  QCheckBox* maxQuantities = Shown<QCheckBox>(1047);
+  QCheckBox* maxQuantities = Shown<QCheckBox>(IDC_SPECIAL_MAX_QUANTITIES);
   const bool before = maxQuantities->isChecked();
   QTest::mouseClick(maxQuantities, Qt::LeftButton);
-  EXPECT_EQ(Control(1047)->checkState == BST_CHECKED, !before);
+  EXPECT_EQ(Control(IDC_SPECIAL_MAX_QUANTITIES)->checkState == BST_CHECKED, !before);
   EXPECT_EQ(maxQuantities->isChecked(), !before);
 }
 
@@ -300,7 +301,7 @@ TEST_F(WindowHostTest, ClickingATabMakesTheLayerChangeThePage) {
   ClickTab(2);
   EXPECT_EQ(Stand().tabControl->selection, 2);
   EXPECT_EQ(HeardOf(WM_NOTIFY).size(), 1u);
-  EXPECT_EQ(Stand().currentPage->templateId, 111);
+  EXPECT_EQ(Stand().currentPage->templateId, IDD_ADVANCED);
   QWidget* advanced = qt::WidgetOf(Stand().currentPage);
   ASSERT_NE(advanced, nullptr);
   EXPECT_EQ(advanced->parentWidget(), Tabs());
@@ -365,7 +366,7 @@ TEST_F(WindowHostTest, EscapeReachesTheMainWindowOnlyWhenItHasTheFocusItself) {
   ASSERT_EQ(HeardOf(WM_CHAR).size(), 1u);
   EXPECT_EQ(HeardOf(WM_CHAR)[0].wParam, 27u);
 
-  QLineEdit* edit = Shown<QLineEdit>(1000);
+  QLineEdit* edit = Shown<QLineEdit>(IDC_STANDARD_STRENGTH);
   edit->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), edit);
   QTest::keyClick(edit, Qt::Key_Escape);
@@ -462,31 +463,31 @@ struct NameRow {
 
 TEST_F(WindowHostTest, EveryEditableControlIsNamedByItsLabel) {
   const NameRow rows[] = {
-      {0, 1000, "Str:"},
-      {0, 1001, "Dex:"},
-      {0, 1005, "Cha:"},
-      {0, 1006, "Str: percentage"},
-      {0, 1007, "Male"},
-      {0, 1008, "Female"},
-      {0, 1011, "Race"},
-      {0, 1012, "Class"},
-      {0, 1013, "Alignment"},
-      {0, 1015, "Racial Enemy (required for ranger)"},
-      {0, 1016, "Specialist"},
-      {1, 1028, "Stealth"},
-      {1, 1031, "Pick Pockets"},
-      {1, 1042, "L.Sword:"},
-      {1, 1036, "Spiked:"},
-      {1, 1039, "Missile:"},
-      {1, 1038, "Hit Point Base"},
-      {1, 1040, "Num of Attacks"},
-      {1, 1041, "Player Model (some are identical)"},
-      {1, 1047, "Max Quantitys"},
-      {2, 1048, "Paralyzation, Poison and Death Magic:"},
-      {2, 1029, "Rod, Staff or Wand:"},
-      {2, 1032, "Spell:"},
-      {2, 1049, "THAC0 Base"},
-      {2, 1050, "Lore Rating"},
+      {0, IDC_STANDARD_STRENGTH, "Str:"},
+      {0, IDC_STANDARD_DEXTERITY, "Dex:"},
+      {0, IDC_STANDARD_CHARISMA, "Cha:"},
+      {0, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage"},
+      {0, IDC_STANDARD_MALE, "Male"},
+      {0, IDC_STANDARD_FEMALE, "Female"},
+      {0, IDC_STANDARD_RACE, "Race"},
+      {0, IDC_STANDARD_CLASS, "Class"},
+      {0, IDC_STANDARD_ALIGNMENT, "Alignment"},
+      {0, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)"},
+      {0, IDC_STANDARD_SPECIALIST, "Specialist"},
+      {1, IDC_SPECIAL_STEALTH, "Stealth"},
+      {1, IDC_SPECIAL_PICK_POCKETS, "Pick Pockets"},
+      {1, IDC_SPECIAL_LONG_SWORD, "L.Sword:"},
+      {1, IDC_SPECIAL_SPIKED, "Spiked:"},
+      {1, IDC_SPECIAL_MISSILE, "Missile:"},
+      {1, IDC_SPECIAL_HIT_POINTS, "Hit Point Base"},
+      {1, IDC_SPECIAL_ATTACKS, "Num of Attacks"},
+      {1, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)"},
+      {1, IDC_SPECIAL_MAX_QUANTITIES, "Max Quantitys"},
+      {2, IDC_ADVANCED_SAVE_DEATH, "Paralyzation, Poison and Death Magic:"},
+      {2, IDC_ADVANCED_SAVE_WANDS, "Rod, Staff or Wand:"},
+      {2, IDC_ADVANCED_SAVE_SPELL, "Spell:"},
+      {2, IDC_ADVANCED_THAC0, "THAC0 Base"},
+      {2, IDC_ADVANCED_LORE, "Lore Rating"},
   };
   OpenCharacter(Hero());
   int shownTab = -1;
@@ -501,7 +502,9 @@ TEST_F(WindowHostTest, EveryEditableControlIsNamedByItsLabel) {
   ReleaseEditorState();
   OpenCharacter(MakeCharacter({{&fields::charClass, 10}}));  // Fighter/Mage/Thief: three levels
   StartStandIn(2);
-  for (const auto& [edit, box] : {std::pair{1053, 1051}, {1052, 1055}, {1054, 1056}}) {
+  for (const auto& [edit, box] : {std::pair{IDC_ADVANCED_LEVEL1, IDC_ADVANCED_LEVEL1_BOX},
+                                  {IDC_ADVANCED_LEVEL2, IDC_ADVANCED_LEVEL2_BOX},
+                                  {IDC_ADVANCED_LEVEL3, IDC_ADVANCED_LEVEL3_BOX}}) {
     EXPECT_FALSE(GetWindowTextA(Control(box)).empty());
     EXPECT_EQ(qt::WidgetOf(Control(edit))->accessibleName().toStdString(), GetWindowTextA(Control(box)));
   }
@@ -547,7 +550,7 @@ LRESULT SilentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) {
   StartStandIn(0);
   Recording() = RecordingPage{};
-  HWND box = CreateDialogParamA(nullptr, 108, Stand().tabControl, SilentProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, SilentProc, 0);
   ASSERT_NE(box, nullptr);
   QWidget* shown = qt::WidgetOf(box);
   ASSERT_NE(shown, nullptr);
@@ -563,7 +566,7 @@ TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) 
   auto* button = qobject_cast<QPushButton*>(qt::WidgetOf(GetDlgItem(box, 1)));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("Skaldrun v2.1"));
-  auto* logo = qobject_cast<QLabel*>(qt::WidgetOf(GetDlgItem(box, 1045)));
+  auto* logo = qobject_cast<QLabel*>(qt::WidgetOf(GetDlgItem(box, IDC_ABOUT_LOGO)));
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->size(), QSize(32, 32));
   EXPECT_FALSE(logo->pixmap().isNull());
@@ -579,9 +582,9 @@ TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) 
 
 TEST_F(WindowHostTest, TheLogoControlShowsThePixelsCopiedOntoIt) {
   StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, 108, Stand().tabControl, SilentProc, 0);
-  HWND logo = GetDlgItem(box, 1045);
-  HIMAGELIST frames = ImageList_LoadImageA(nullptr, 122, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, SilentProc, 0);
+  HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
+  HIMAGELIST frames = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
   HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
   HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
   SelectObject(surface, bitmap);

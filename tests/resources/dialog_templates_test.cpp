@@ -56,6 +56,20 @@ TEST(DialogTemplates, PagesShareOneHeaderAndTheAboutBoxHasItsOwn) {
     EXPECT_EQ(FindDialogTemplate(unknown), nullptr) << unknown;
 }
 
+// The numbers the names stand for are the resources' own; control IDs stay in their one range.
+TEST(DialogTemplates, ResourceNumbersAreTheResourcesOwn) {
+  EXPECT_EQ((std::vector<int>{IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}), (std::vector<int>{101, 104, 108, 111}));
+  EXPECT_EQ((std::vector<int>{IDI_PROGRAM, IDI_SPARE, IDB_LOGO}), (std::vector<int>{102, 110, 122}));
+  for (int id : {IDD_STANDARD, IDD_SPECIAL, IDD_ADVANCED, IDD_ABOUT})
+    for (const DialogItem& item : FindDialogTemplate(id)->items)
+      if (item.id != -1 && item.id != IDC_ABOUT_OK) {
+        EXPECT_GE(item.id, 1000) << id;
+        EXPECT_LE(item.id, 1056) << id;
+      }
+  EXPECT_EQ(IDC_STANDARD_STRENGTH, 1000);
+  EXPECT_EQ(IDC_ADVANCED_LEVEL3_BOX, 1056);
+}
+
 // Every control ID of each template, as resources/resource.h names them (in its order there).
 struct NamedControls {
   int templateId;

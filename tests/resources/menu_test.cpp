@@ -1,9 +1,13 @@
-// Menu 103: its menus and items in order, with their exact texts, commands and states.
+// The main menu: its menus and items in order, with their exact texts, commands and states.
 #include "resources/menu.h"
+
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,16 +19,16 @@ TEST(Menu, WalksInOrderWithExactTextsAndCommands) {
     int command;
   };
   const Row expected[] = {
-      {"&File", MenuItemKind::Command, "&Open\tCtrl+O", 40006},
-      {"&File", MenuItemKind::Command, "&Save\tCtrl+S", 40005},
-      {"&File", MenuItemKind::Command, "&Save As...", 40003},
+      {"&File", MenuItemKind::Command, "&Open\tCtrl+O", IDM_OPEN},
+      {"&File", MenuItemKind::Command, "&Save\tCtrl+S", IDM_SAVE},
+      {"&File", MenuItemKind::Command, "&Save As...", IDM_SAVEAS},
       {"&File", MenuItemKind::Separator, "", 0},
-      {"&File", MenuItemKind::Command, "&Restore", 40011},
+      {"&File", MenuItemKind::Command, "&Restore", IDM_RESTORE},
       {"&File", MenuItemKind::Separator, "", 0},
-      {"&File", MenuItemKind::Command, "&Exit", 40004},
-      {"&?", MenuItemKind::Command, "&About", 40007},
+      {"&File", MenuItemKind::Command, "&Exit", IDM_EXIT},
+      {"&?", MenuItemKind::Command, "&About", IDM_ABOUT},
   };
-  EXPECT_EQ(MainMenu.id, 103);
+  EXPECT_EQ(MainMenu.id, IDR_MAIN_MENU);
   std::size_t row = 0;
   for (const MenuPopupTemplate& menu : MainMenu.popups)
     for (const MenuItemTemplate& item : menu.items) {
@@ -38,6 +42,19 @@ TEST(Menu, WalksInOrderWithExactTextsAndCommands) {
       EXPECT_TRUE(item.enabled);
     }
   EXPECT_EQ(row, std::size(expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers themselves are the program's contract with its resources: renumbering one by
+// mistake must fail here, since every other file only says the names.
+TEST(Menu, NumbersAreTheResourcesOwn) {
+  EXPECT_EQ(IDR_MAIN_MENU, 103);
+  const int commands[] = {IDM_SAVEAS, IDM_EXIT, IDM_SAVE, IDM_OPEN, IDM_ABOUT, IDM_RESTORE};
+  EXPECT_EQ(std::vector<int>(std::begin(commands), std::end(commands)),
+            (std::vector<int>{40003, 40004, 40005, 40006, 40007, 40011}));
 }
 
 }  // namespace

@@ -18,11 +18,7 @@
 #include <new>
 #include <vector>
 
-struct Instance {};
-
 namespace {
-
-Instance programInstance;
 
 constexpr int TicksPerCycle = 33;  // one drawing tick, 25 paused, seven more drawing ticks
 constexpr int DrawingTicksPerCycle = 8;
@@ -51,7 +47,7 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
     countingAllocations = false;
     if (box != nullptr) drawn = WindowDrawCount(GetDlgItem(box, IDC_ABOUT_LOGO));
   });
-  EXPECT_EQ(WinMain(&programInstance, nullptr, "", SW_SHOWDEFAULT), 0);
+  EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT), 0);
 
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(countedAllocations, 0u) << "over " << Ticks << " ticks";
@@ -65,7 +61,7 @@ TEST(AboutBoxAllocations, AThousandDrawingTicksOfTheRealBoxAllocateNothing) {
   delete escaped;
 
   headless::Install();
-  ResetProgramState(&programInstance);
+  ResetProgramState(GetModuleHandleA(nullptr));
 }
 
 }  // namespace

@@ -17,11 +17,7 @@
 #include <unistd.h>
 #include <string>
 
-struct Instance {};
-
 namespace {
-
-Instance programInstance;
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -36,11 +32,11 @@ class ShellTest : public ::testing::Test {
     ResetProgram();
   }
 
-  static void ResetProgram() { ResetProgramState(&programInstance); }
+  static void ResetProgram() { ResetProgramState(GetModuleHandleA(nullptr)); }
 
   // Runs the program with the command line; the queued actions run as its input.
   static int Run(const std::string& commandLine) {
-    return WinMain(&programInstance, nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
   }
 
   static void Then(std::function<void()> action) { headless::QueueInput(std::move(action)); }
@@ -123,7 +119,7 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[677], 104);
+  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[fields::racialEnemy.offset], 104);
 }
 
 TEST_F(ShellTest, APathWithBlanksGivenWholeLoads) {
@@ -294,7 +290,7 @@ TEST_F(ShellTest, SaveCommitsFirstThenAsksThenWrites) {
     EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file hero.chr, Proceed?");
   });
   EXPECT_EQ(Run(path), 0);
-  EXPECT_EQ(ReadBytes(path)[668], 21);
+  EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 21);
 }
 
 TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
@@ -315,8 +311,8 @@ TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
     Choose(IDM_SAVE);
   });
   EXPECT_EQ(Run(path), 0);
-  EXPECT_EQ(ReadBytes(copy)[668], 8);
-  EXPECT_EQ(ReadBytes(path)[668], 12);
+  EXPECT_EQ(ReadBytes(copy)[fields::strength.offset], 8);
+  EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 12);
 }
 
 TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
@@ -342,7 +338,7 @@ TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
     EXPECT_TRUE(Enabled(IDM_SAVEAS));
   });
   EXPECT_EQ(Run(path), 0);
-  EXPECT_EQ(ReadBytes(path)[668], 12);
+  EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 12);
 }
 
 TEST_F(ShellTest, ExitCloseAndEscapeEndWithoutAQuestionOrAWrite) {
@@ -456,7 +452,7 @@ TEST_F(ShellTest, TheMainWindowStaysUsableWhileTheAboutBoxIsOpen) {
   });
   headless::QueueTimerTicks(3);
   EXPECT_EQ(Run(path), 0);
-  EXPECT_EQ(ReadBytes(path)[668], 19);
+  EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 19);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ CharacterImage MakeCharacter(std::initializer_list<FieldSetting> settings, std::
   CharacterImage image;
   image.bytes.resize(length);
   for (std::uint32_t i = 0; i < length; ++i) image.bytes[i] = PatternByte(i);
-  std::copy_n(CharacterSignature, std::min<std::uint32_t>(8, length), image.bytes.begin());
+  std::copy_n(CharacterSignature, std::min<std::uint32_t>(SignatureLength, length), image.bytes.begin());
   for (const auto& [field, value] : settings) StoreField(image, *field, value);
   return image;
 }

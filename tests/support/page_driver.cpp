@@ -3,18 +3,22 @@
 #include "document/editor_state.h"
 #include "pages/pages.h"
 #include "platform/person.h"
+#include "platform/tab_control.h"
+#include "platform/window_classes.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
+
+constexpr const char* DriverClass = "SkaldrunPageDriver";
 
 struct DriverState {
   HWND mainWindow = nullptr;
   HWND tabControl = nullptr;
   HWND currentPage = nullptr;
   int currentTab = 0;
+  std::vector<Heard> heard;
 };
 
 DriverState& Driver() {
@@ -28,10 +32,25 @@ void Resync(DriverState& d) {
   ShowWindow(d.currentPage, SW_SHOW);
 }
 
-LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+void MakeTabs(DriverState& d, HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  d.tabControl = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, client.right - 16,
+                                 client.bottom - 16, window, nullptr, nullptr, nullptr, 0);
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    const TCITEMA item{TCIF_TEXT, TabPages[tab].page->tabText};
+    SendMessageA(d.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DriverState& d = Driver();
-  if (window != d.mainWindow && d.mainWindow != nullptr) return 0;
+  d.heard.push_back({message, wParam, lParam});
   switch (message) {
+    case WM_CREATE:
+      d.mainWindow = window;
+      MakeTabs(d, window);
+      return 0;
     case UM_CREATEPAGE:
       if (wParam < TabCount) {
         const TabPage& tab = TabPages[wParam];
@@ -42,12 +61,22 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     case UM_REFRESH:
       Resync(d);
       return 0;
-    default:
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header == nullptr || header->code != TCN_SELCHANGE) return 0;
+      if (d.currentPage != nullptr) DestroyWindow(d.currentPage);
+      d.currentPage = nullptr;
+      d.currentTab = static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+      SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(d.currentTab), 0);
       return 0;
+    }
+    case WM_DESTROY:
+      d.currentPage = nullptr;
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
-
-LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 HWND Control(int id) {
   HWND control = GetDlgItem(Driver().currentPage, id);
@@ -57,13 +86,26 @@ HWND Control(int id) {
 
 }  // namespace
 
-void StartPages(int tab) {
+HWND StartPages(int tab) {
   StopPages();
+  static const bool registered = [] {
+    WNDCLASSEXA windowClass;
+    windowClass.cbSize = 48;
+    windowClass.lpfnWndProc = MainProc;
+    windowClass.lpszMenuName = IDR_MAIN_MENU;
+    windowClass.lpszClassName = DriverClass;
+    return RegisterClassExA(&windowClass) != 0;
+  }();
+  EXPECT_TRUE(registered);
   DriverState& d = Driver();
-  d.mainWindow = CreateWindowWithProc(nullptr, MainProc, "Skaldrun");
-  d.tabControl = CreateWindowWithProc(d.mainWindow, TabControlProc, "");
   d.currentTab = tab;
-  SendMessageA(d.mainWindow, UM_CREATEPAGE, static_cast<WPARAM>(tab), 0);
+  HWND window = CreateWindowExA(0, DriverClass, "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                                120, 60, 422, 389, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(window, nullptr);
+  SendMessageA(d.tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+  SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(tab), 0);
+  ShowWindow(window, SW_SHOW);
+  return window;
 }
 
 void StopPages() {
@@ -72,15 +114,25 @@ void StopPages() {
   d = DriverState{};
 }
 
+HWND MainWindow() { return Driver().mainWindow; }
+HWND TabControl() { return Driver().tabControl; }
 HWND CurrentPage() { return Driver().currentPage; }
 int CurrentTab() { return Driver().currentTab; }
 
+const std::vector<Heard>& HeardByMainWindow() { return Driver().heard; }
+
+std::vector<Heard> HeardOf(UINT message) {
+  std::vector<Heard> found;
+  for (const Heard& h : Driver().heard)
+    if (h.message == message) found.push_back(h);
+  return found;
+}
+
 void ChangeTab(int tab) {
   DriverState& d = Driver();
-  if (d.currentPage != nullptr) DestroyWindow(d.currentPage);
-  d.currentPage = nullptr;
-  d.currentTab = tab;
-  SendMessageA(d.mainWindow, UM_CREATEPAGE, static_cast<WPARAM>(tab), 0);
+  SendMessageA(d.tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+  const NMHDR header{d.tabControl, 0, TCN_SELCHANGE};
+  SendMessageA(d.mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
 void Resynchronise() { SendMessageA(Driver().mainWindow, UM_REFRESH, 0, 0); }

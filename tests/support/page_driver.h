@@ -1,21 +1,38 @@
-// Plays the main window's side of the page protocol for the page tests: creating the page of a
-// tab, re-synchronising it with EditorState, changing tabs and committing before a save. The real
-// main window makes the same calls in the same order.
+// Plays the main window's side of the page protocol for tests on any host: a stand-in main window
+// of a registered class with menu IDR_MAIN_MENU and a real tab control holding the pages' tabs,
+// that creates the page of a tab, re-synchronises it with EditorState, changes tabs on
+// TCN_SELCHANGE and commits before a save. The real main window makes the same calls in the same
+// order. It uses the window layer only, so the headless and the Qt host both run under it.
 #pragma once
 
 #include "platform/windows.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
-// Makes a stand-in main window with a tab control as the parent of the pages and creates the page
-// of tab, then re-synchronises. Ends any previous driver first.
-void StartPages(int tab);
+// A message the stand-in main window's procedure was sent.
+struct Heard {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Makes and shows the stand-in main window with the tabs and creates the page of tab, then
+// re-synchronises. Ends any previous driver first. Returns the main window.
+HWND StartPages(int tab);
 void StopPages();  // destroys the main window, which commits the current page
 
+HWND MainWindow();
+HWND TabControl();
 HWND CurrentPage();
 int CurrentTab();
 
-void ChangeTab(int tab);      // destroys the current page (it commits) and creates the new one
+// Every message the main window heard since StartPages, and those of one kind, in order.
+const std::vector<Heard>& HeardByMainWindow();
+std::vector<Heard> HeardOf(UINT message);
+
+void ChangeTab(int tab);      // selects the tab and notifies: the page commits, goes, the new one comes
 void Resynchronise();         // what UM_REFRESH to the main window does
 void CommitBeforeSave();      // what Save and Save As do first
 

@@ -4,8 +4,8 @@
 
 CharacterImage SampleCharacter(std::uint32_t bodyLength, std::uint32_t itemCount) {
   CharacterImage image;
-  image.bytes.assign(100 + bodyLength, 0);
-  std::memcpy(image.bytes.data(), CharacterSignature, 8);
+  image.bytes.assign(BodyStart + bodyLength, 0);
+  std::memcpy(image.bytes.data(), CharacterSignature, SignatureLength);
   const struct {
     const Field* field;
     std::int64_t value;

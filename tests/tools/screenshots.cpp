@@ -14,11 +14,8 @@
 #include <cstdio>
 #include <string>
 
-struct Instance {};
-
 namespace {
 
-Instance programInstance;
 std::string outFolder;
 bool allSaved = true;
 
@@ -56,6 +53,6 @@ int main(int argc, char** argv) {
   outFolder = argv[1];
   qt::Install();
   QTimer::singleShot(300, [] { Step(0); });
-  WinMain(&programInstance, nullptr, argv[2], SW_SHOWDEFAULT);
+  WinMain(GetModuleHandleA(nullptr), nullptr, argv[2], SW_SHOWDEFAULT);
   return allSaved ? 0 : 1;
 }
