@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real skaldrun.exe under Wine on a real X server, in a Wine prefix made for this run only:
 # started with a ranger whose racial enemy is 0, its window is titled after the file, the backup
-# in its folder holds the default enemy (104 at offset 677), a Strength typed into Str and saved
-# with File > Save answered Yes reaches the file, and Escape ends it with exit code 0.
+# in its folder holds the default enemy (104 at offset 677), the page's controls are the Windows
+# controls of their kinds, a Strength typed into Str and saved with File > Save answered Yes
+# reaches the file, and Escape ends it with exit code 0.
 #   ranger_under_wine.sh SKALDRUN_EXE CONTROL_AT_EXE MAKE_CHARACTER_EXE
 set -uo pipefail
 skaldrun=$1
@@ -46,8 +47,19 @@ enemy=$(od -An -tu1 -j677 -N1 skaldrun.bak | tr -d ' ')
 [ "$enemy" = 104 ] || fail "skaldrun.bak holds $enemy at offset 677, not 104"
 cmp -s ranger.chr original.chr || fail "the character file changed on load"
 
-# Str (control 1000 of the Standard page): clicked, emptied and typed into as a person would.
 spot() { timeout 20 "$wine" "$control_at" "$title" "$1" 2>/dev/null | tr -d '\r'; }
+info() { timeout 20 "$wine" "$control_at" "$title" "$1" info 2>/dev/null | tr -d '\r'; }
+
+# The page's controls are real Windows controls: a number-only edit (ES_NUMBER), a drop-down list
+# (CBS_DROPDOWNLIST), and radio buttons that only the program checks (BS_RADIOBUTTON, not auto).
+read -r class style <<<"$(info 1000)"
+[ "$class" = Edit ] && (( 0x$style & 0x2000 )) || fail "Str is '$class' with style $style, not a number-only edit"
+read -r class style <<<"$(info 1011)"
+[ "$class" = ComboBox ] && (( (0x$style & 3) == 3 )) || fail "the race list is '$class' with style $style"
+read -r class style <<<"$(info 1007)"
+[ "$class" = Button ] && (( (0x$style & 15) == 4 )) || fail "Male is '$class' with style $style"
+
+# Str (control 1000 of the Standard page): clicked, emptied and typed into as a person would.
 read -r x y <<<"$(spot 1000)"
 [ -n "${y:-}" ] || fail "no Str edit on the main window"
 xdotool mousemove "$x" "$y" click 1

@@ -1,7 +1,8 @@
 // Where a person would click, for the end-to-end test of skaldrun.exe: "control_at TITLE ID"
 // prints the screen position of the middle of the control with that ID in the top-level window
 // titled TITLE, "control_at TITLE 0" a spot of the window's own client area that no control
-// covers, and "control_at TITLE SysTabControl32" a spot on the tab control's first tab. Wine's controls are no X windows of their own, so xdotool cannot find them itself.
+// covers, and "control_at TITLE SysTabControl32" a spot on the tab control's first tab.
+// "control_at TITLE ID info" prints the control's class and its style bits in hex. Wine's controls are no X windows of their own, so xdotool cannot find them itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -29,6 +30,20 @@ BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, nullptr, 0);
+    std::wstring title(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, title.data(), length);
+    HWND top = FindWindowW(nullptr, title.c_str());
+    if (top == nullptr) return 1;
+    Search search{std::atoi(argv[2]), nullptr, nullptr};
+    EnumChildWindows(top, Visit, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return 1;
+    char className[64] = {};
+    GetClassNameA(search.found, className, 64);
+    std::printf("%s %08lx\n", className, static_cast<unsigned long>(GetWindowLongW(search.found, GWL_STYLE)));
+    return 0;
+  }
   if (argc != 3) return 2;
   const int length = MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, nullptr, 0);
   std::wstring title(static_cast<std::size_t>(length), L'\0');
