@@ -56,6 +56,10 @@ std::vector<std::pair<std::string, std::string>> SplitFilterPairs(const char* fi
 }
 
 std::size_t FileNameOffset(std::string_view path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\:");  // Windows' file dialogs answer with backslashes
+#else
   const std::size_t slash = path.find_last_of('/');
+#endif
   return slash == std::string_view::npos ? 0 : slash + 1;
 }

@@ -58,7 +58,7 @@ struct FileDialogRequest {
 // Splits a NUL-separated filter list into its pairs; a trailing description without a pattern is dropped.
 std::vector<std::pair<std::string, std::string>> SplitFilterPairs(const char* filter);
 
-// Index of the first character of the name in path: behind the last '/'.
+// Index of the first character of the name in path: behind the last '/' (on Windows also '\\' or ':').
 std::size_t FileNameOffset(std::string_view path);
 
 // The host's side of modal prompts. A host answers a box with its button, and a file dialog with

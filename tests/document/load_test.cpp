@@ -3,10 +3,7 @@
 #include "document/load.h"
 #include "tests/support/document_fixture.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -83,7 +80,7 @@ TEST_F(LoadTest, EmptyFileIsRefusedAsAShortFileIs) {
 TEST_F(LoadTest, FileTooLargeForAnImageIsRefusedAsOutOfMemory) {
   const std::string path = folder.Path("huge.chr");
   WriteBytes(path, Bytes("CHR V1.0"));
-  ASSERT_EQ(::truncate(path.c_str(), (1LL << 32) + 1), 0);  // sparse: takes no room on disk
+  std::filesystem::resize_file(path, (1ULL << 32) + 1);  // sparse: takes no room on disk
   EXPECT_EQ(LoadCharacter(nullptr, path), 0);
   EXPECT_EQ(OnlyBox().text, "Not enough memory!");
   EXPECT_EQ(OnlyBox().caption, "Allocation Error");
@@ -175,7 +172,7 @@ TEST_F(LoadTest, ShortFilesLoadAndKeepEveryByte) {
 
 TEST_F(LoadTest, FailedBackupIsShownButTheLoadStillSucceeds) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  ASSERT_EQ(::mkdir(folder.Path("skaldrun.bak").c_str(), 0755), 0);  // a folder where the backup goes
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("skaldrun.bak")));  // a folder where the backup goes
   EXPECT_EQ(LoadCharacter(nullptr, path), 1);
   EXPECT_EQ(OnlyBox().text, "Error opening file, skaldrun.bak");
   EXPECT_EQ(OnlyBox().caption, "File Error");

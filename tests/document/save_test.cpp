@@ -3,7 +3,7 @@
 #include "document/save.h"
 #include "tests/support/document_fixture.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include <optional>
 
@@ -114,7 +114,7 @@ TEST_F(SaveOpenFile, DialogsAreAskedWithTheirSettings) {
 }
 
 TEST_F(SaveOpenFile, SaveAsWritesTheImageAndMakesTheNewPathTheTarget) {
-  ASSERT_EQ(::mkdir(folder.Path("copies").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("copies")));
   const std::string copy = folder.Path("copies/second.chr");
   headless::AnswerNextFileDialog(copy);
   EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);

@@ -172,7 +172,9 @@ int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& action
   // Left alone when it already holds the file, so a run killed at any moment finds only the
   // program's own writes to blame.
   std::ifstream in(HeroFile, std::ios::binary);
-  if (std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != file) {
+  const std::vector<std::uint8_t> held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();  // on Windows a file open here could not be replaced by the program's saves
+  if (held != file) {
     std::ofstream out(HeroFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }

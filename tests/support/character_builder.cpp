@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 std::uint8_t PatternByte(std::uint32_t offset) { return static_cast<std::uint8_t>(offset * 37 + 11); }
 
@@ -27,6 +28,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  std::error_code error;  // a link counts, wherever it leads
+  const auto status = std::filesystem::symlink_status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  return !error && status.type() != std::filesystem::file_type::not_found;
 }

@@ -1,9 +1,9 @@
 // A fresh folder that is the process's current folder for the life of the object, so the backup
-// every load writes lands there; the previous current folder comes back afterwards.
+// every load writes lands there; the previous current folder comes back afterwards, and the folder
+// goes with everything in it. Names are UTF-8 on every system.
 #pragma once
 
-#include <QTemporaryDir>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,6 @@ class ScratchFolder {
   std::vector<std::string> Entries() const;          // names in the folder, sorted
 
  private:
-  QTemporaryDir dir_;
-  std::string previous_;
+  std::filesystem::path dir_;
+  std::filesystem::path previous_;
 };

@@ -1,0 +1,126 @@
+// The Win32 host's two halves meet here. The layer's names (HWND, BOOL, SendMessageA, WM_*...) are
+// the Windows names, so no source file can see both the layer and <windows.h>: native.cpp alone
+// includes <windows.h> and makes the real windows; the mirror and the prompts see only the layer and
+// this header, whose handles are untyped and whose texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace win32 {
+
+using NativeWindow = void*;  // a real window handle
+using LayerWindow = void*;   // the layer's window it stands for, handed back with every event
+
+enum class NativeClass : std::uint8_t {
+  Frame,     // the top-level window of the program's class, with the program's icon
+  Popup,     // a popup dialog (the About box), owned by the frame
+  Pane,      // a dialog inside another window (a page), or a plain child window
+  Static,
+  Edit,
+  Button,    // push button, radio button, check box and group box, told apart by the style
+  ComboBox,
+  TabControl,
+  Icon,      // an icon control that also shows the pixels copied onto it
+};
+
+struct NativeRect {
+  int x, y, width, height;
+};
+
+// Creates a hidden window. style and exStyle are Windows' own bits as the template has them.
+NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
+                          std::uint32_t exStyle, NativeRect rect, std::string_view text);
+void DestroyNative(NativeWindow window);
+void SetNativeText(NativeWindow window, std::string_view text);
+std::string NativeText(NativeWindow window);
+void SetNativeEnabled(NativeWindow window, bool enabled);
+void SetNativeVisible(NativeWindow window, bool visible);
+void SetNativeChecked(NativeWindow button, bool checked);
+NativeRect NativeBounds(NativeWindow window);  // in its parent's client area
+void MoveNative(NativeWindow window, NativeRect rect);
+void RaiseNative(NativeWindow window);         // to the top of its siblings
+
+// Drop-down lists and tab controls; nothing of these raises an event.
+int NativeItemCount(NativeWindow control);
+void AppendNativeItem(NativeWindow control, std::string_view text);
+void RemoveLastNativeItem(NativeWindow control);
+void SetNativeItemText(NativeWindow tabControl, int index, std::string_view text);
+void SelectNativeItem(NativeWindow control, int index);  // -1 for none
+int SelectedNativeItem(NativeWindow control);
+// The part of a tab control's client area that its pages may use.
+NativeRect TabDisplayArea(NativeWindow tabControl);
+
+// The frame's menu bar, rebuilt from these popups; an item's text after "\t" shows right-aligned.
+struct NativeMenuItem {
+  bool separator;
+  std::string text;
+  int command;
+  bool enabled;
+};
+struct NativeMenuPopup {
+  std::string text;
+  std::vector<NativeMenuItem> items;
+};
+void SetNativeMenu(NativeWindow frame, const std::vector<NativeMenuPopup>& popups);
+void EnableNativeMenuItem(NativeWindow frame, int command, bool enabled);
+// Sizes the frame so that its client area is width x height.
+void FitNativeClient(NativeWindow frame, int width, int height);
+
+// The pixels copied onto an icon control, 0xAARRGGBB row by row: painted over its icon from now
+// on. The buffer stays the layer's and must live as long as the control; showing it again after a
+// copy only invalidates the control.
+void ShowNativePixels(NativeWindow icon, const std::uint32_t* pixels, int width, int height);
+
+// The program's icons, 0xAARRGGBB with alpha 0 outside the picture: the class icon (large and
+// small) and the icon an icon control shows by its resource number.
+void SetNativeIcon(int id, const std::uint32_t* large, const std::uint32_t* small);
+
+// Dialog units to pixels exactly as Windows does it for a dialog in 8-point "MS Sans Serif": the
+// units are taken from MapDialogRect on a real dialog made once in that font, whose font every
+// control then uses.
+NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+
+// The desktop's work area, without the task bar.
+void WorkAreaSize(int* width, int* height);
+
+// Runs the real messages that have come, or waits for the next one first when none has.
+void PumpNativeMessages();
+void StartNativeTimer(LayerWindow window, std::uintptr_t id, unsigned intervalMs);
+void StopNativeTimer(LayerWindow window, std::uintptr_t id);
+
+// Real modal prompts. A message box returns true for OK or Yes; a file dialog true and the chosen
+// path (UTF-8) when the person chose one.
+bool NativeMessageBox(NativeWindow owner, std::string_view text, std::string_view caption, bool yesNo);
+struct NativeFileDialog {
+  bool save;
+  NativeWindow owner;
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
+  bool hasInitialDir;
+  std::string initialDir;
+  std::uint32_t flags;  // OFN_* bits as the program sets them
+  std::string defaultExtension;
+};
+bool RunNativeFileDialog(const NativeFileDialog& request, std::string& chosenPath);
+
+// What a person did, for the mirror to turn into the layer's person calls.
+struct NativeEvents {
+  void (*typed)(LayerWindow edit, const std::string& text);
+  void (*clicked)(LayerWindow button);
+  void (*picked)(LayerWindow list, int index);
+  void (*pickedTab)(LayerWindow tabControl, int index);
+  void (*command)(LayerWindow frame, int command);
+  void (*closed)(LayerWindow frame);
+  void (*character)(LayerWindow frame, unsigned character);
+  void (*timer)(LayerWindow window, std::uintptr_t id, bool inModalPrompt);
+};
+void SetNativeEvents(const NativeEvents* events);
+
+// The program's command line after its own name, as UTF-8.
+std::string CommandLineArguments();
+
+}  // namespace win32

@@ -1,0 +1,17 @@
+// The Win32 host: shows the layer's windows, controls, menus, prompts and timers as real Windows
+// windows, and turns what a person does with them into the layer's person calls. It holds no rule
+// of the program; everything it shows comes from the layer's records.
+#pragma once
+
+#include <string>
+
+namespace win32 {
+
+// Installs the window, dialog, loop and desktop hosts and makes the program's icons.
+void Install();
+
+// The program's command line after its own name, its arguments joined by single blanks as the Qt
+// host joins them, in UTF-8.
+std::string ProgramArguments();
+
+}  // namespace win32

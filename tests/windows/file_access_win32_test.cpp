@@ -1,0 +1,294 @@
+// The file seam on the Win32 calls, where Windows differs from POSIX: the read-only attribute on a
+// file and on a folder, a disk that fills up at any step, a target another process holds open
+// without FILE_SHARE_DELETE, a backup replacing the very file being read, a name outside any code
+// page, and a process killed in the middle of its saves. Whatever fails, the target keeps its old
+// bytes and nothing is left beside it.
+#include "document/file_access.h"
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/windows/file_holder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+  wide.resize(static_cast<std::size_t>(length > 0 ? length - 1 : 0));
+  return wide;
+}
+
+ReplaceResult Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                      NameOwner owner = NameOwner::Person) {
+  return ReplaceFileContents(path, bytes.data(), static_cast<std::uint32_t>(bytes.size()), owner);
+}
+
+std::vector<std::uint8_t> Old() { return std::vector<std::uint8_t>(600, 0x11); }
+std::vector<std::uint8_t> New() { return std::vector<std::uint8_t>(900, 0x22); }
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void MakeReadOnly(const std::string& path) {
+  ASSERT_TRUE(SetFileAttributesW(Wide(path).c_str(), GetFileAttributesW(Wide(path).c_str()) | FILE_ATTRIBUTE_READONLY));
+}
+
+struct HookGuard {
+  explicit HookGuard(FileFaultHook hook) { SetFileFaultHook(hook); }
+  ~HookGuard() { SetFileFaultHook(nullptr); }
+  HookGuard(const HookGuard&) = delete;
+  HookGuard& operator=(const HookGuard&) = delete;
+};
+
+// file_holder.exe, started beside this test's own program with pipes on its input and output.
+class Helper {
+ public:
+  Helper(const char* mode, const std::string& path) {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program(self, length);
+    program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"file_holder.exe";
+    std::wstring command = L"\"" + program + L"\" " + Wide(mode) + L" \"" + Wide(path) + L"\"";
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE childIn = nullptr, childOut = nullptr;
+    if (!CreatePipe(&childIn, &input_, &inherit, 0) || !CreatePipe(&output_, &childOut, &inherit, 0)) return;
+    SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childIn;
+    startup.hStdOutput = childOut;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+      process_ = started.hProcess;
+      CloseHandle(started.hThread);
+    }
+    CloseHandle(childIn);
+    CloseHandle(childOut);
+  }
+
+  ~Helper() {
+    Kill();
+    for (HANDLE handle : {input_, output_})
+      if (handle != nullptr) CloseHandle(handle);
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  // Waits for its "ready"; false when it ended first.
+  bool Ready() {
+    if (process_ == nullptr) return false;
+    char line[16] = {};
+    DWORD got = 0;
+    return ReadFile(output_, line, 6, &got, nullptr) && got == 6 && std::string(line, 5) == "ready";
+  }
+
+  // Closes its input, which ends "hold", and waits for it.
+  void Finish() {
+    if (input_ != nullptr) CloseHandle(input_);
+    input_ = nullptr;
+    if (process_ != nullptr) WaitForSingleObject(process_, 10000);
+  }
+
+  void Kill() {
+    if (process_ == nullptr) return;
+    TerminateProcess(process_, 9);
+    WaitForSingleObject(process_, 10000);
+    CloseHandle(process_);
+    process_ = nullptr;
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  HANDLE input_ = nullptr;
+  HANDLE output_ = nullptr;
+};
+
+class Win32FileTest : public ::testing::Test {
+ protected:
+  ScratchFolder folder;
+};
+
+TEST_F(Win32FileTest, NewAndReplacedFilesHoldExactlyTheBytesAndNothingIsLeftBeside) {
+  const std::string path = folder.Path("hero.chr");
+  EXPECT_EQ(Replace(path, Old()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(path), Old());
+  EXPECT_EQ(Replace(path, New()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(path), New());
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+TEST_F(Win32FileTest, ReadOnlyFileIsRefusedAndStaysAsItWas) {
+  const std::string path = folder.Path("hero.chr");
+  WriteBytes(path, Old());
+  MakeReadOnly(path);
+  for (const NameOwner owner : {NameOwner::Person, NameOwner::Program}) {
+    EXPECT_EQ(Replace(path, New(), owner), ReplaceResult::OpenFailed);
+    EXPECT_EQ(ReadBytes(path), Old());
+    EXPECT_TRUE(IsReadOnly(path));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  }
+}
+
+// On Windows the read-only attribute of a folder does not keep files from being made in it (it
+// marks a folder Explorer customises), so a save there succeeds; a folder that is not there
+// refuses the save before anything is written.
+TEST_F(Win32FileTest, ReadOnlyFolderStillTakesTheSaveAndAMissingFolderRefusesIt) {
+  const std::string inside = folder.Path("locked");
+  ASSERT_TRUE(CreateDirectoryW(Wide(inside).c_str(), nullptr));
+  WriteBytes(inside + "/hero.chr", Old());
+  MakeReadOnly(inside);
+  EXPECT_EQ(Replace(inside + "/hero.chr", New()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(inside + "/hero.chr"), New());
+  EXPECT_EQ(EntriesOf(inside), std::vector<std::string>{"hero.chr"});
+  SetFileAttributesW(Wide(inside).c_str(), FILE_ATTRIBUTE_DIRECTORY);
+
+  EXPECT_EQ(Replace(folder.Path("missing/hero.chr"), New()), ReplaceResult::OpenFailed);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"locked"});
+}
+
+FileStep failingStep;
+int stepsAllowed = 0;
+bool FailAtStep(FileStep step) { return step == failingStep && stepsAllowed-- <= 0; }
+
+// A full disk, a failed flush or a failed move at whatever write it happens: the old file stays
+// byte for byte and the temporary goes.
+TEST_F(Win32FileTest, FullDiskAtAnyStepLeavesTheOldFileAndNoTemporary) {
+  const struct {
+    FileStep step;
+    int allowed;
+    ReplaceResult result;
+  } cases[] = {
+      // step                       allowed  result
+      {FileStep::CreateTemporary,   0,       ReplaceResult::OpenFailed},
+      {FileStep::Write,             0,       ReplaceResult::WriteFailed},
+      {FileStep::Flush,             0,       ReplaceResult::WriteFailed},
+      {FileStep::Commit,            0,       ReplaceResult::WriteFailed},
+  };
+  const std::string path = folder.Path("hero.chr");
+  for (const auto& c : cases) {
+    WriteBytes(path, Old());
+    failingStep = c.step;
+    stepsAllowed = c.allowed;
+    const HookGuard hook(FailAtStep);
+    EXPECT_EQ(Replace(path, New()), c.result) << static_cast<int>(c.step);
+    EXPECT_EQ(ReadBytes(path), Old());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  }
+  // A new file that could not be written is not there afterwards either.
+  failingStep = FileStep::Write;
+  stepsAllowed = 0;
+  const HookGuard hook(FailAtStep);
+  EXPECT_EQ(Replace(folder.Path("new.chr"), New()), ReplaceResult::WriteFailed);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+TEST_F(Win32FileTest, TargetHeldOpenWithoutShareDeleteFailsTheSaveUntilItIsLetGo) {
+  const std::string path = folder.Path("hero.chr");
+  WriteBytes(path, Old());
+  {
+    Helper holder("hold", path);
+    ASSERT_TRUE(holder.Ready());
+    EXPECT_EQ(Replace(path, New()), ReplaceResult::WriteFailed);
+    EXPECT_EQ(ReadBytes(path), Old());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+    holder.Finish();
+  }
+  EXPECT_EQ(Replace(path, New()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(path), New());
+}
+
+// Restore reads skaldrun.bak and then writes the backup of what it read to the same name: the
+// load has closed the file by then. A reader still holding it, even one that shares deletion,
+// keeps Windows from replacing it, and the save then fails cleanly.
+TEST_F(Win32FileTest, BackupReplacesTheFileJustReadButNotOneStillOpen) {
+  const std::string path = folder.Path("skaldrun.bak");
+  WriteBytes(path, Old());
+  std::vector<std::uint8_t> read(Old().size());
+  {
+    ReadableFile file;
+    ASSERT_TRUE(OpenFileForReading(path, NameOwner::Program, file));
+    EXPECT_EQ(file.length, Old().size());
+    EXPECT_EQ(ReadFromFile(file, read.data(), static_cast<std::int64_t>(read.size())),
+              static_cast<std::int64_t>(read.size()));
+    const ReplaceResult whileOpen = Replace(path, New(), NameOwner::Program);
+    if (whileOpen == ReplaceResult::Replaced) {
+      EXPECT_EQ(ReadBytes(path), New());  // a system that replaces open files: whole all the same
+    } else {
+      EXPECT_EQ(whileOpen, ReplaceResult::WriteFailed);
+      EXPECT_EQ(ReadBytes(path), Old());
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"skaldrun.bak"});
+  }
+  EXPECT_EQ(read, Old());
+  EXPECT_EQ(Replace(path, New(), NameOwner::Program), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(path), New());
+}
+
+TEST_F(Win32FileTest, AnyUnicodeNameIsWrittenAndRead) {
+  const std::string name = "h\xC3\xA9ros-\xCF\x88-\xE6\x98\x9F-\xF0\x9F\x90\x89.chr";  // é, psi, a CJK star, a dragon
+  const std::string path = folder.Path(name);
+  EXPECT_EQ(Replace(path, New()), ReplaceResult::Replaced);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+  ReadableFile file;
+  ASSERT_TRUE(OpenFileForReading(path, NameOwner::Person, file));
+  std::vector<std::uint8_t> read(New().size());
+  EXPECT_EQ(ReadFromFile(file, read.data(), static_cast<std::int64_t>(read.size())), static_cast<std::int64_t>(read.size()));
+  EXPECT_EQ(read, New());
+}
+
+TEST_F(Win32FileTest, FoldersAndMissingFilesAreNotOpenedForReading) {
+  ReadableFile file;
+  EXPECT_FALSE(OpenFileForReading(folder.Path(""), NameOwner::Person, file));
+  EXPECT_FALSE(OpenFileForReading(folder.Path("missing.chr"), NameOwner::Person, file));
+  EXPECT_FALSE(OpenFileForReading("", NameOwner::Person, file));
+  EXPECT_FALSE(OpenFileForReading("\xFF\xFE not UTF-8", NameOwner::Person, file));
+  EXPECT_EQ(file.handle, -1);
+}
+
+// The program's own name never leads anywhere else: a link standing at skaldrun.bak is replaced
+// by the backup itself, and the file it pointed at keeps its bytes.
+TEST_F(Win32FileTest, LinkAtTheProgramsOwnNameIsReplacedNotFollowed) {
+  const std::string elsewhere = folder.Path("elsewhere.chr");
+  const std::string backup = folder.Path("skaldrun.bak");
+  WriteBytes(elsewhere, Old());
+  if (!CreateSymbolicLinkW(Wide(backup).c_str(), Wide(elsewhere).c_str(), 0)) GTEST_SKIP() << "no symbolic links here";
+  ReadableFile file;
+  EXPECT_FALSE(OpenFileForReading(backup, NameOwner::Program, file));
+  EXPECT_EQ(Replace(backup, New(), NameOwner::Program), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(elsewhere), Old());
+  EXPECT_EQ(ReadBytes(backup), New());
+  EXPECT_EQ((GetFileAttributesW(Wide(backup).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT), 0u);
+}
+
+// A process killed at any moment of its saves leaves the old or the new character whole; a
+// temporary it could not remove is named as the program's unsaved copy of that file.
+TEST_F(Win32FileTest, KillDuringRepeatedSavesLeavesOneWholeCharacter) {
+  const std::string path = folder.Path("hero.chr");
+  std::mt19937 random(14);
+  for (int round = 0; round < 12; ++round) {
+    Helper saver("save-loop", path);
+    ASSERT_TRUE(saver.Ready()) << round;
+    Sleep(random() % 40);
+    saver.Kill();
+    const std::vector<std::uint8_t> left = ReadBytes(path);
+    EXPECT_TRUE(left == SavedContent(0) || left == SavedContent(1)) << round << ": " << left.size() << " bytes";
+    for (const std::string& name : folder.Entries()) {
+      if (name == "hero.chr") continue;
+      EXPECT_EQ(name.rfind("hero.chr.skaldrun-unsaved-", 0), 0u) << name;
+    }
+  }
+}
+
+}  // namespace

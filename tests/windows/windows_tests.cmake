@@ -1,0 +1,15 @@
+# The Windows-only tests, run under Wine: the second process the file tests start, which
+# document_tests finds beside itself.
+add_executable(file_holder windows/file_holder.cpp)
+target_include_directories(file_holder PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(file_holder PRIVATE skaldrun_document skaldrun_warnings)
+add_dependencies(document_tests file_holder)
+
+# The real skaldrun.exe under Wine on a real X server, with a fresh Wine prefix of its own.
+add_executable(control_at windows/control_at.cpp)
+target_link_libraries(control_at PRIVATE skaldrun_warnings)
+find_program(XVFB_RUN xvfb-run REQUIRED)
+add_test(NAME EndToEnd.RangerUnderWine
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
+                 $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
+set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
