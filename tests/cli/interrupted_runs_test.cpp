@@ -102,9 +102,12 @@ TEST_F(InterruptedRunTest, KilledAtAnyMomentItLeavesTheTargetWholeAndNoCopyAnywh
         continue;
       }
       // Only the instant between a finished temporary's link and its rename can leave one, and
-      // it is then the whole new version: counted and reported, never a partial character.
-      ASSERT_EQ(name.rfind("hero.chr.skaldrun-unsaved-", 0), 0u) << "kill " << kill << " left " << name;
-      EXPECT_EQ(ReadBytes(entry.path().string()), saved);
+      // it is then the whole new version of the character or of the backup: counted and
+      // reported, never a partial character.
+      const bool character = name.rfind("hero.chr.skaldrun-unsaved-", 0) == 0;
+      const bool backup = name.rfind("skaldrun.bak.skaldrun-unsaved-", 0) == 0;
+      ASSERT_TRUE(character || backup) << "kill " << kill << " left " << name;
+      EXPECT_EQ(ReadBytes(entry.path().string()), character ? saved : old);
       ++leftovers;
       std::filesystem::remove(entry.path());
     }
