@@ -208,6 +208,19 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_CHAR:
       if (events != nullptr && LayerOf(window) != nullptr) events->character(LayerOf(window), static_cast<unsigned>(wParam));
       return 0;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::string> paths;
+      const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        const UINT length = DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size()));
+        paths.push_back(Utf8(path.c_str(), static_cast<int>(length)));
+      }
+      DragFinish(drop);
+      if (events != nullptr && LayerOf(window) != nullptr && !paths.empty()) events->dropped(LayerOf(window), paths);
+      return 0;
+    }
     default:
       *handled = false;
       return 0;
@@ -371,6 +384,10 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
 
 void DestroyNative(NativeWindow window) {
   if (IsWindow(AsWindow(window))) DestroyWindow(AsWindow(window));
+}
+
+void SetNativeAcceptsFiles(NativeWindow frame, bool accept) {
+  DragAcceptFiles(static_cast<HWND>(frame), accept ? TRUE : FALSE);
 }
 
 void SetNativeText(NativeWindow window, std::string_view text) {

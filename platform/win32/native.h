@@ -44,6 +44,9 @@ NativeRect NativeBounds(NativeWindow window);  // in its parent's client area
 void MoveNative(NativeWindow window, NativeRect rect);
 void RaiseNative(NativeWindow window);         // to the top of its siblings
 
+// Lets files dragged from the shell be dropped on the frame, or no longer.
+void SetNativeAcceptsFiles(NativeWindow frame, bool accept);
+
 // Drop-down lists and tab controls; nothing of these raises an event.
 int NativeItemCount(NativeWindow control);
 void AppendNativeItem(NativeWindow control, std::string_view text);
@@ -117,6 +120,7 @@ struct NativeEvents {
   void (*closed)(LayerWindow frame);
   void (*character)(LayerWindow frame, unsigned character);
   void (*timer)(LayerWindow window, std::uintptr_t id, bool inModalPrompt);
+  void (*dropped)(LayerWindow frame, std::vector<std::string> paths);  // UTF-8
 };
 void SetNativeEvents(const NativeEvents* events);
 

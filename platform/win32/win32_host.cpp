@@ -7,6 +7,7 @@
 #include "platform/win32/native.h"
 
 #include "platform/dialogs.h"
+#include "platform/drop_files.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/message_loop.h"
@@ -33,6 +34,7 @@ struct Mirror {
   HMENU menu = nullptr;
   std::vector<bool> menuEnabled;  // one per menu item in menu order
   std::uint64_t drawCount = 0;
+  bool acceptsFiles = false;
 };
 
 std::unordered_map<HWND, Mirror>& Mirrors() {
@@ -138,7 +140,12 @@ void MirrorState(HWND window) {
     if (!IsEdit(window) || NativeText(mirror.native) != window->text) SetNativeText(mirror.native, window->text);
     mirror.shownText = window->text;
   }
-  if (IsTopLevel(window)) MirrorMenu(window, mirror);
+  if (IsTopLevel(window)) {
+    MirrorMenu(window, mirror);
+    const bool acceptsFiles = (window->exStyle & WS_EX_ACCEPTFILES) != 0;
+    if (mirror.acceptsFiles != acceptsFiles) SetNativeAcceptsFiles(mirror.native, acceptsFiles);
+    mirror.acceptsFiles = acceptsFiles;
+  }
   if (window->kind == WindowKind::Control &&
       (window->control == ControlKind::RadioButton || window->control == ControlKind::CheckBox)) {
     const int checked = window->checkState == BST_CHECKED ? 1 : 0;  // any other state shows unchecked
@@ -341,7 +348,11 @@ void Ticked(LayerWindow layer, std::uintptr_t id, bool inModalPrompt) {
   TimerElapsed(window, id);
 }
 
-constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked};
+void Dropped(LayerWindow layer, std::vector<std::string> paths) {
+  if (Find(AsLayer(layer)) != nullptr) PersonDropsFiles(AsLayer(layer), std::move(paths));
+}
+
+constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked, Dropped};
 
 // ---------------------------------------------------------------------------------------------
 // Prompts, the loop and the desktop.
