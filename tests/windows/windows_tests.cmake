@@ -10,6 +10,6 @@ add_executable(control_at windows/control_at.cpp)
 target_link_libraries(control_at PRIVATE skaldrun_warnings)
 find_program(XVFB_RUN xvfb-run REQUIRED)
 add_test(NAME EndToEnd.RangerUnderWine
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
