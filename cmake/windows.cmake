@@ -49,7 +49,7 @@ function(add_skaldrun_for_windows)
   )
   target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 comdlg32 gdi32 PRIVATE skaldrun_warnings)
 
-  add_executable(skaldrun WIN32 platform/win32/win32_main.cpp)
+  add_executable(skaldrun WIN32 shell/main_win32.cpp)
   target_link_libraries(skaldrun PRIVATE skaldrun_shell skaldrun_win32 skaldrun_warnings)
   install(TARGETS skaldrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
