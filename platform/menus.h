@@ -1,7 +1,7 @@
 // Menus built from the menu resource table, and enabling or graying their commands.
 #pragma once
 
-#include "platform/window_classes.h"
+#include "platform/windows.h"
 
 #include <string>
 #include <vector>

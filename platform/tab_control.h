@@ -2,7 +2,7 @@
 // record (items for the tabs, selection for the selected tab).
 #pragma once
 
-#include "platform/window_classes.h"
+#include "platform/windows.h"
 
 inline constexpr const char* WC_TABCONTROLA = "SysTabControl32";
 

@@ -1,6 +1,7 @@
 // The tab control: inserting tabs, the selection by message (which tells nobody) and a person's
 // click, which tells the parent with TCN_SELCHANGE once the new tab is selected.
 #include "platform/tab_control.h"
+#include "platform/window_classes.h"
 
 #include "tests/platform/layer_fixture.h"
 
