@@ -235,6 +235,12 @@ void KeepWhatTheFileWas(const Target& target, int into) {
   }
 }
 
+// The new content, whole and on disk, in the temporary.
+bool WriteWholeAndFlush(const Temporary& temporary, const std::uint8_t* data, std::uint32_t size) {
+  return WriteAll(temporary.file.get(), data, size, 0, false) && !FileStepFails(FileStep::Flush) &&
+         ::fsync(temporary.file.get()) == 0;
+}
+
 void FlushFolder(const Target& target) {
   if (target.folderFlushable) ::fsync(target.folder.get());
 }
@@ -245,9 +251,7 @@ ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uin
   if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, false, keep ? 0600 : 0666, temporary))
     return ReplaceResult::OpenFailed;
   if (keep) KeepWhatTheFileWas(target, temporary.file.get());
-  const bool whole = WriteAll(temporary.file.get(), data, size, 0, false) && !FileStepFails(FileStep::Flush) &&
-                     ::fsync(temporary.file.get()) == 0;
-  if (!whole || FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary)) {
+  if (!WriteWholeAndFlush(temporary, data, size) || FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary)) {
     RemoveTemporary(target, temporary);
     return ReplaceResult::WriteFailed;
   }
@@ -266,9 +270,7 @@ ReplaceResult RewriteInPlace(Target& target, const std::uint8_t* data, std::uint
   Temporary copy;
   if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, true, 0600, copy))
     return ReplaceResult::OpenFailed;
-  const bool copied = WriteAll(copy.file.get(), data, size, 0, false) && !FileStepFails(FileStep::Flush) &&
-                      ::fsync(copy.file.get()) == 0;
-  if (!copied) {
+  if (!WriteWholeAndFlush(copy, data, size)) {
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }

@@ -46,3 +46,15 @@ void ClearInitialisedControlClasses();  // window_classes.cpp
 // Binds a menu to a top-level window as its menu bar (nothing for nullptr or a menu that is gone).
 // In menus.cpp.
 void AttachMenu(HWND window, HMENU menu);
+
+// What kind of window a host is looking at, read from its record alone (a host mirrors each kind
+// its own way): a top-level window, a popup dialog (the About box), a tab control.
+inline bool IsTopLevelWindow(HWND window) {
+  return window != nullptr && window->kind == WindowKind::Plain && window->parent == nullptr;
+}
+inline bool IsPopupDialog(HWND window) {
+  return window != nullptr && window->kind == WindowKind::Dialog && (window->style & WS_POPUP) != 0;
+}
+inline bool IsTabControlWindow(HWND window) {
+  return window != nullptr && window->kind == WindowKind::Control && window->control == ControlKind::TabControl;
+}

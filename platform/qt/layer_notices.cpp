@@ -24,12 +24,6 @@ Mirror* Find(HWND window) {
   return at != Mirrors().end() ? &at->second : nullptr;
 }
 
-bool IsTopLevel(HWND window) { return window->kind == WindowKind::Plain && window->parent == nullptr; }
-bool IsPopup(HWND window) { return window->kind == WindowKind::Dialog && (window->style & WS_POPUP) != 0; }
-bool IsTabControl(HWND window) {
-  return window->kind == WindowKind::Control && window->control == ControlKind::TabControl;
-}
-
 HWND TopLevelOf(HWND window) {
   HWND top = window;
   while (top != nullptr && top->parent != nullptr) top = top->parent;
@@ -43,14 +37,14 @@ void Created(HWND window) {
   MirrorState(window);
 
   HWND parent = window->parent;
-  if (IsTopLevel(window)) FitTopLevel(window);
+  if (IsTopLevelWindow(window)) FitTopLevel(window);
   if (parent == nullptr) return;
   if (window->kind == WindowKind::Control) NameControlsOnceComplete(parent);
-  if (IsTabControl(window))
+  if (IsTabControlWindow(window))
     FitTabControl(window);
-  else if (window->kind == WindowKind::Dialog && !IsPopup(window) && IsTabControl(parent))
+  else if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(parent))
     FitTabControl(parent);
-  else if (IsTopLevel(parent))
+  else if (IsTopLevelWindow(parent))
     FitTopLevel(parent);
 }
 

@@ -288,8 +288,8 @@ Mirror MakeControl(HWND window) {
 
 Mirror MakeMirror(HWND window) {
   if (window->kind == WindowKind::Control) return MakeControl(window);
-  if (IsTopLevel(window)) return MakeTopLevel(window);
-  if (IsPopup(window)) return MakePopup(window);
+  if (IsTopLevelWindow(window)) return MakeTopLevel(window);
+  if (IsPopupDialog(window)) return MakePopup(window);
   if (window->kind == WindowKind::Dialog) return MakeChildDialog(window);
   return MakePlainChild(window);
 }

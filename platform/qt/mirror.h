@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/windows.h"
+#include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
 
 #include <QImage>
 #include <QSize>
@@ -62,9 +63,6 @@ inline QString FromLayer(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsTopLevel(HWND window);
-bool IsPopup(HWND window);
-bool IsTabControl(HWND window);
 HWND TopLevelOf(HWND window);
 
 // make_widgets.cpp: the widgets of a window just created, placed but not yet mirrored.

@@ -119,7 +119,7 @@ void MirrorText(HWND window, Mirror& mirror) {
   if (window->text == mirror.shownText) return;
   mirror.shownText = window->text;
   const QString text = FromLayer(window->text);
-  if (mirror.frame != nullptr || IsPopup(window)) {
+  if (mirror.frame != nullptr || IsPopupDialog(window)) {
     mirror.widget->setWindowTitle(text);
     return;
   }

@@ -103,7 +103,7 @@ bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
   const HWND window = at->second;
   const Mirror* mirror = Find(window);
   if (mirror == nullptr) return false;
-  if (mirror->frame != nullptr || IsPopup(window)) return TopLevelEvent(window, mirror->widget, event);
+  if (mirror->frame != nullptr || IsPopupDialog(window)) return TopLevelEvent(window, mirror->widget, event);
   if (mirror->label != nullptr && event->type() == QEvent::Paint) return PaintPixels(*mirror);
   return false;
 }

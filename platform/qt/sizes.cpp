@@ -48,7 +48,7 @@ void FitTopLevel(HWND window) {
   QSize needed;
   for (HWND child : window->children) {
     const Mirror* shown = Find(child);
-    if (shown == nullptr || IsPopup(child)) continue;
+    if (shown == nullptr || IsPopupDialog(child)) continue;
     const QRect r = shown->widget->geometry();
     needed = needed.expandedTo(QSize(r.x() + r.width() + r.x(), r.y() + r.height() + r.y()));
   }
@@ -71,7 +71,7 @@ void FitTabControl(HWND tabControl) {
   if (mirror == nullptr || mirror->tabs == nullptr) return;
   QSize needed;
   for (HWND child : tabControl->children) {
-    if (child->kind != WindowKind::Dialog || IsPopup(child)) continue;
+    if (child->kind != WindowKind::Dialog || IsPopupDialog(child)) continue;
     // A page lies its left offset in from the left, and as far from the right and bottom edges.
     needed = needed.expandedTo(QSize(DialogXToPixels(child->x + child->cx + child->x),
                                      DialogYToPixels(child->y + child->cy + child->x) + BelowTabBar(child)));

@@ -14,6 +14,7 @@
 #include "platform/person.h"
 #include "platform/tab_control.h"
 #include "platform/window_classes.h"
+#include "platform/windows_internal.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
 
@@ -49,8 +50,6 @@ Mirror* Find(HWND window) {
 
 HWND AsLayer(LayerWindow window) { return static_cast<HWND>(window); }
 
-bool IsTopLevel(HWND window) { return window->kind == WindowKind::Plain && window->parent == nullptr; }
-bool IsPopup(HWND window) { return window->kind == WindowKind::Dialog && (window->style & WS_POPUP) != 0; }
 
 HWND TopLevelOf(HWND window) {
   HWND top = window;
@@ -140,7 +139,7 @@ void MirrorState(HWND window) {
     if (!IsEdit(window) || NativeText(mirror.native) != window->text) SetNativeText(mirror.native, window->text);
     mirror.shownText = window->text;
   }
-  if (IsTopLevel(window)) {
+  if (IsTopLevelWindow(window)) {
     MirrorMenu(window, mirror);
     const bool acceptsFiles = (window->exStyle & WS_EX_ACCEPTFILES) != 0;
     if (mirror.acceptsFiles != acceptsFiles) SetNativeAcceptsFiles(mirror.native, acceptsFiles);
@@ -215,10 +214,6 @@ NativeWindow MakePopup(HWND window) {
   return popup;
 }
 
-bool IsTabControl(HWND window) {
-  return window != nullptr && window->kind == WindowKind::Control && window->control == ControlKind::TabControl;
-}
-
 // The dialog font Windows picks here may be wider than the one the program's window size was
 // planned for: the tab control grows to hold its page, the page as far in from the right and
 // bottom as from the left, and the main window's client area to hold the tab control.
@@ -240,10 +235,10 @@ void Created(HWND window) {
   NativeWindow native = nullptr;
   if (window->kind == WindowKind::Control) {
     native = MakeControl(window);
-  } else if (IsTopLevel(window)) {
+  } else if (IsTopLevelWindow(window)) {
     native = CreateNative(NativeClass::Frame, nullptr, window, 0, window->style, window->exStyle,
                           {window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight}, window->text);
-  } else if (IsPopup(window)) {
+  } else if (IsPopupDialog(window)) {
     native = MakePopup(window);
   } else if (window->kind == WindowKind::Dialog) {
     native = CreateNative(NativeClass::Pane, NativeOf(window->parent), window, window->id, window->style,
@@ -260,7 +255,7 @@ void Created(HWND window) {
   mirror.shownText = window->kind == WindowKind::Control ? window->text : std::string();
   Mirrors()[window] = mirror;
   MirrorState(window);
-  if (window->kind == WindowKind::Dialog && !IsPopup(window) && IsTabControl(window->parent)) FitAroundPage(window);
+  if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent)) FitAroundPage(window);
 }
 
 void Changed(HWND window) { MirrorState(window); }
@@ -376,7 +371,7 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
 }
 
 bool AnyTopLevelWindowLives() {
-  return std::ranges::any_of(Mirrors(), [](const auto& entry) { return IsTopLevel(entry.first); });
+  return std::ranges::any_of(Mirrors(), [](const auto& entry) { return IsTopLevelWindow(entry.first); });
 }
 
 bool WaitForInput() {
