@@ -3,10 +3,34 @@
 // calls (file_access_posix.cpp, file_access_win32.cpp); file names are passed to the system as the
 // bytes given (UTF-8 on Windows, turned into wide names at the edge).
 //
-// A replacement never rewrites the old content in place before the new one is whole on disk: the
-// new content goes to a temporary file beside the target, is flushed, and takes the target's
-// place in one rename, after which the folder is flushed too. A failure at any step leaves the
-// target exactly as it was and no temporary file.
+// How a replacement keeps the file whole, as rules the fault tests cite by number. They are those
+// of the POSIX calls; on Windows rules 2, 6 and 9 hold, and the temporary is made under its
+// recognisable name at once (file_access_win32.cpp).
+//  1. The target is found once, through a descriptor of its folder. A person's name follows links,
+//     but in a sticky, world-writable folder (like /tmp) neither a link nor an existing file is
+//     taken from anyone but the user or the folder's owner: such a name is refused as one that
+//     cannot be opened. The program's own name (skaldrun.bak) never follows a link, and whatever
+//     stands there is replaced, never written.
+//  2. A file nobody may write, or the process may not write, is refused before anything is made.
+//  3. The new content is written whole to a new file beside the target that has no recognisable
+//     name: an anonymous one (O_TMPFILE), else a hidden ".NAME.skaldrun-partial-XXXXXXXX".
+//  4. Only after the last write does it become what the old file was: owner and group where the
+//     process may set them, then exactly the old file's extended attributes (access control lists
+//     among them; none inherited from the folder stays), then the mode with its set-id bits. A new
+//     file keeps the permissions it was made with, less the umask or as the folder's default
+//     access list gives them.
+//  5. It is flushed. Only a whole, flushed file is ever named "NAME.skaldrun-unsaved-XXXXXXXX".
+//  6. It takes the target's place in one rename (an anonymous file by way of that name, a hidden
+//     one straight from its own), and the folder is flushed.
+//  7. A file with more than one hard link is rewritten in place instead, so that all its names stay
+//     one file: first a whole, flushed copy is named "NAME.skaldrun-unsaved-XXXXXXXX" beside it
+//     (rules 3 to 5) and the folder flushed; then the target is written, cut to its new length,
+//     given back any set-id bit the write cleared and flushed, and only then the copy is removed.
+//     A kill during the rewrite may leave the target mixed, but never without that copy.
+//  8. A failure removes everything the replacement made and leaves the target as it was, except
+//     once the in-place rewrite of rule 7 has begun: then the whole copy stays beside the target.
+//  9. A write past the process's file-size limit (ulimit -f) fails as a full disk does: the signal
+//     that would end the process for it (SIGXFSZ) is ignored while it has its default action.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +58,7 @@ class ReadableFile {
 
   std::intptr_t handle = -1;  // a descriptor, or a HANDLE on Windows; -1 while nothing is open
   std::uint64_t length = 0;   // taken from the open file itself, never from its name
+  std::uint32_t permissions = 0666;  // its mode bits where the system has them, else a new file's
 };
 
 // Opens path once for reading, never blocking on it and never taking it as a terminal, and takes
@@ -54,11 +79,15 @@ enum class ReplaceResult {
 
 // Writes size bytes from data as the whole new content of path. An existing file keeps its
 // permissions, and where the process may set them its owner, group and extended attributes; a new
-// file gets the default permissions.
+// file, and always the program's own name, gets newPermissions less the umask (POSIX; Windows
+// gives a new file its folder's defaults).
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner);
+                                  NameOwner owner, std::uint32_t newPermissions = 0666);
 
-// The steps at which reading or writing a file can fail.
+// The steps at which reading or writing a file can fail. A replacement asks CreateTemporary before
+// making its new file, Write before every write (and before cutting a rewritten file to length),
+// Flush before every flush of a file, and Commit before every change of a name and before an
+// in-place rewrite begins.
 enum class FileStep { Open, Read, CreateTemporary, Write, Flush, Commit };
 
 // A seam for tests: when set, the hook is asked before each step and a true answer makes that step

@@ -138,7 +138,7 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
 }
 
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner) {
+                                  NameOwner owner, std::uint32_t /*newPermissions*/) {
   const std::wstring given = WideName(path);
   if (given.empty()) return ReplaceResult::OpenFailed;
   // The program's own name replaces whatever link stands there; a person's name is written where

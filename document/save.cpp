@@ -9,8 +9,13 @@
 
 namespace {
 
+// The permission bits of the file the backup copies, set by each WriteBackupFile.
+std::uint32_t backupSourcePermissions = 0666;
+
+// The backup may be read by no one who may not read the file it copies; it is never set-id, and
+// its owner may always replace it, or the next load's backup could not be written.
 ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t size) {
-  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program);
+  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, (backupSourcePermissions & 0777) | 0200);
 }
 
 BackupWriter backupWriter = WriteBackupInCurrentFolder;
@@ -40,7 +45,8 @@ int WriteCharacterFile(HWND owner, std::optional<std::string_view> path) {
   return 1;
 }
 
-int WriteBackupFile(HWND owner) {
+int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions) {
+  backupSourcePermissions = sourcePermissions;
   ApplyWriteAdjustments();
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return 1;

@@ -15,8 +15,9 @@ int WriteCharacterFile(HWND owner, std::optional<std::string_view> path);
 
 // Writes the backup every load makes: the same adjustments, messages and result as
 // WriteCharacterFile with skaldrun.bak, through the backup writer, so a link planted at that name is
-// replaced, never written through.
-int WriteBackupFile(HWND owner);
+// replaced, never written through. sourcePermissions are the mode bits of the file loaded: the
+// backup gets no more than those.
+int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions = 0666);
 
 // Where the backup goes. The default replaces skaldrun.bak in the current folder; a tool that must
 // leave nothing behind puts a writer of its own here, and nullptr puts the default back.
