@@ -319,9 +319,10 @@ ReplaceResult RewriteInPlace(Target& target, const std::uint8_t* data, std::uint
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
-  // Reserving the space first means a full disk is found before a byte of the old content goes.
-  const int reserved = ::posix_fallocate(file.get(), 0, static_cast<off_t>(size));
-  if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+  // Reserving the space first means a full disk is found before a byte of the old content goes;
+  // the length stays, so until the first write the file is still the old one whole.
+  if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS && errno != EINVAL) {
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
