@@ -4,21 +4,22 @@
 // bytes given (UTF-8 on Windows, turned into wide names at the edge).
 //
 // How a replacement keeps the file whole, as rules the fault tests cite by number. They are those
-// of the POSIX calls; on Windows rules 2, 6 and 9 hold, and the temporary is made under its
-// recognisable name at once (file_access_win32.cpp).
+// of the POSIX calls. On Windows rules 2 and 8 hold, rule 6 is one MoveFileExW with write-through,
+// and the temporary is made under its recognisable name at once (file_access_win32.cpp).
 //  1. The target is found once, through a descriptor of its folder. A person's name follows links,
 //     but in a sticky, world-writable folder (like /tmp) neither a link nor an existing file is
 //     taken from anyone but the user or the folder's owner: such a name is refused as one that
-//     cannot be opened. The program's own name (skaldrun.bak) never follows a link, and whatever
-//     stands there is replaced, never written.
+//     cannot be opened. The program's own name (skaldrun.bak) never follows a link: a link or a
+//     file there is replaced, never written through, and anything else there is refused.
 //  2. A file nobody may write, or the process may not write, is refused before anything is made.
 //  3. The new content is written whole to a new file beside the target that has no recognisable
 //     name: an anonymous one (O_TMPFILE), else a hidden ".NAME.skaldrun-partial-XXXXXXXX".
 //  4. Only after the last write does it become what the old file was: owner and group where the
 //     process may set them, then exactly the old file's extended attributes (access control lists
 //     among them; none inherited from the folder stays), then the mode with its set-id bits. A new
-//     file keeps the permissions it was made with, less the umask or as the folder's default
-//     access list gives them.
+//     file, and whatever is written at the program's own name, keeps the permissions it was made
+//     with (ReplaceFileContents' newPermissions), less the umask or as the folder's default access
+//     list gives them.
 //  5. It is flushed. Only a whole, flushed file is ever named "NAME.skaldrun-unsaved-XXXXXXXX".
 //  6. It takes the target's place in one rename (an anonymous file by way of that name, a hidden
 //     one straight from its own), and the folder is flushed.
@@ -42,8 +43,9 @@ inline constexpr std::uint64_t MaxCharacterFileSize = 4u * 1024 * 1024;
 
 // Whose name a path is: that decides what a symbolic link found at it means.
 enum class NameOwner {
-  Person,   // chosen by the person: a link is followed, unless it lies in a sticky, world-writable
-            // folder and belongs to neither the user nor the folder's owner (the kernel's own rule)
+  Person,   // chosen by the person: a link is followed and a file written, unless it lies in a
+            // sticky, world-writable folder and belongs to neither the user nor the folder's owner
+            // (the kernel's own rules; rule 1)
   Program,  // the program's own name (skaldrun.bak): a link there is never followed; a write
             // replaces the link itself and a read refuses it
 };
@@ -86,8 +88,8 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 
 // The steps at which reading or writing a file can fail. A replacement asks CreateTemporary before
 // making its new file, Write before every write (and before cutting a rewritten file to length),
-// Flush before every flush of a file, and Commit before every change of a name and before an
-// in-place rewrite begins.
+// Flush before every flush of a file, and Commit before each name it gives and before an in-place
+// rewrite begins.
 enum class FileStep { Open, Read, CreateTemporary, Write, Flush, Commit };
 
 // A seam for tests: when set, the hook is asked before each step and a true answer makes that step

@@ -164,9 +164,8 @@ std::string PartialName(const std::string& name) { return "." + name + ".skaldru
 // A new file's content on its way to the target's name.
 struct Temporary {
   Descriptor file;
-  bool anonymous = false;    // O_TMPFILE: it has no name until it is linked
-  std::string name;          // once it has one
-  bool recognisable = false; // the name is RecognisableName's, so the content is whole and flushed
+  bool anonymous = false;  // O_TMPFILE: it has no name until it is linked
+  std::string name;        // once it has one
 };
 
 // Makes the new file without a recognisable name (rule 3); mode is that of a new file before the
@@ -196,7 +195,6 @@ bool CreateTemporary(Target& target, mode_t mode, Temporary& temporary) {
 void RemoveTemporary(const Target& target, Temporary& temporary) {
   if (!temporary.name.empty()) ::unlinkat(target.folder.get(), temporary.name.c_str(), 0);
   temporary.name.clear();
-  temporary.recognisable = false;
 }
 
 // Moves a hidden file to a new name without replacing anything already called that.
@@ -221,7 +219,6 @@ bool NameTemporary(const Target& target, Temporary& temporary) {
             : MoveToFreeName(target, temporary.name, name);
     if (named) {
       temporary.name = std::move(name);
-      temporary.recognisable = true;
       return true;
     }
     if (errno != EEXIST) return false;
