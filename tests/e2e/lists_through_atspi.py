@@ -2,8 +2,9 @@
 # The real editor's lists as a screen reader finds them, through AT-SPI on a private session bus
 # under a real X server: on every page each list reads as its chosen entry, is labelled by its
 # label, and holds its entries below it with the chosen one (and only it) selected; after a pick,
-# through the entry's own action or by clicking it in the dropped-down list, and after the page is
-# left and shown again, each list reads what it then shows. Ends the editor with Escape, exit code 0.
+# through the entry's own action or by clicking it in the dropped-down list, each list whose entry
+# changed tells the reader its new text, and after a pick and after the page is left and shown
+# again each list reads what it then shows. Ends the editor with Escape, exit code 0.
 #   lists_through_atspi.py SKALDRUN MAKE_CHARACTER
 # Debian's own Python: pyatspi is a package of Debian's, not of the Python that PATH may find first.
 import os
@@ -47,6 +48,7 @@ WAIT = 20.0           # seconds for anything the editor shows to appear; the san
 WHOLE_RUN = 150       # seconds before the watchdog ends the test, whatever it waits for
 
 failures = []
+heard = []  # (list, its new text) for every name change told, since last cleared
 
 
 class Failed(Exception):
@@ -74,6 +76,28 @@ def poll(what, probe, seconds=WAIT):
         if time.monotonic() > deadline:
             fail(f"{what}{f' ({reason})' if reason else ''}")
         time.sleep(0.05)
+        pump()
+
+
+def pump():
+    """Hands the reader the events the editor sent meanwhile."""
+    if "GLib" in globals():
+        while GLib.MainContext.default().iteration(False):
+            pass
+
+
+def listen():
+    """Connects to the accessibility bus as a screen reader does and listens for the changes of
+    text it would speak. Before the editor starts, so that it knows from the start."""
+    global pyatspi, Atspi, GLib
+    import pyatspi  # connects to the accessibility bus of the session bus it finds when imported
+    from gi.repository import Atspi, GLib
+
+    def told(event):  # asks the editor nothing: the object may be gone by now
+        heard.append((event.source, event.any_data))
+
+    pyatspi.Registry.registerEventListener(told, "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value")
 
 
 def start_session_bus(runtime):
@@ -117,6 +141,7 @@ def main():
         os.environ.pop("QT_QPA_PLATFORM", None)
         character = os.path.join(work, "ranger.chr")
         subprocess.run([make_character, character, *RANGER], check=True, timeout=WAIT)
+        listen()
         editor = subprocess.Popen([skaldrun, character], cwd=work, stdin=subprocess.DEVNULL, start_new_session=True,
                                   env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1"))
         run(editor)
@@ -138,11 +163,6 @@ def main():
 
 
 def run(editor):
-    # Only now: pyatspi connects to the accessibility bus of the session bus it finds when imported.
-    global pyatspi, Atspi
-    import pyatspi
-    from gi.repository import Atspi
-
     def find_application():
         if editor.poll() is not None:
             fail(f"the editor ended with {editor.returncode} before it showed its window")
@@ -160,10 +180,16 @@ def run(editor):
     shown = {page: dict(lists) for page, (_, lists) in PAGES.items()}
     for page, label, entry, how, others in PICKS:
         show_page(app, page)
+        changed = {label: entry, **others}
+        told = {list_labelled(app, changed_label): text for changed_label, text in changed.items()}
+        pump()
+        heard.clear()
         pick(app, page, label, entry, how)
-        shown[page][label] = entry
-        shown[page].update(others)
+        shown[page].update(changed)
         check_page(app, page, shown[page], f"after picking {entry} in {label}")
+        for combo, text in told.items():
+            poll(f"after picking {entry} in {label}: no list was told it now reads {text!r}",
+                 lambda: (combo, text) in heard)
     # A page made again reads what its lists then show.
     for page in ("Advanced", "Standard", "Special"):
         show_page(app, page)
