@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 RANGER = ["charClass=12", "race=3", "alignment=0x21", "racialEnemy=110", "playerModel=0x6111"]
 
@@ -55,6 +56,10 @@ class Failed(Exception):
     pass
 
 
+class OutOfTime(Failed):
+    pass
+
+
 def fail(message):
     raise Failed(message)
 
@@ -66,6 +71,8 @@ def poll(what, probe, seconds=WAIT):
     while True:
         try:
             last = probe()
+        except Failed:  # the editor gone, or the watchdog
+            raise
         except Exception as error:  # a D-Bus call that timed out or an object already gone
             last = None
             reason = error
@@ -130,7 +137,7 @@ def main():
     bus = editor = None
 
     def out_of_time(*_):
-        raise Failed(f"the test ran longer than {WHOLE_RUN} s")
+        raise OutOfTime(f"the test ran longer than {WHOLE_RUN} s")
 
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(WHOLE_RUN)
@@ -148,6 +155,8 @@ def main():
         end_with_escape(editor)
     except Failed as error:
         failures.append(str(error))
+    except Exception:
+        failures.append(traceback.format_exc())
     finally:
         signal.alarm(0)
         end_group(editor)
@@ -272,8 +281,12 @@ def check_page(app, page, expected, when="as opened"):
 
     try:
         poll("", lambda: read() == wanted or None)
+    except OutOfTime:
+        raise
     except Failed:
         found = read()
+        if found == wanted:  # at the last moment
+            return
         for labels, text, selected in found:
             if (labels, text, selected) not in wanted:
                 failures.append(f"{page} {when}: a list labelled by {list(labels)} reads {text!r} with the "
@@ -308,7 +321,7 @@ def xdotool(*args):
 
 
 # A person's pick: a click on the list drops it down, a click on the entry where the screen reader
-# says it shows picks it. Qt lets a click that comes at once after the drop-down opened pass, so
+# says it shows picks it. Qt lets a click that comes at once after the drop-down opened go by, so
 # the entry is clicked until the list closes on it.
 def click_entry(combo, label, entry):
     x, y, _ = middle(combo)
