@@ -1,6 +1,6 @@
 // What assistive technology reads and does: Qt's own interfaces call a radio button that leaves its
-// group to the layer a check box, their 'toggle' changes the widget only, and a closed list of Qt's
-// marks none of its entries chosen. The program's buttons and lists get interfaces of their own,
+// group to the layer a check box, their 'toggle' changes the widget only, and Qt's list finds no
+// label in a box beside it and, closed, marks none of its entries selected. The program's buttons and lists get interfaces of their own,
 // registered with Qt's cache as they are made: named by the layer's names, of their real role, and
 // acting through the same person calls as a click. Edits keep Qt's interface; what it sets reaches
 // the layer as the edit's changed text (make_widgets.cpp).
