@@ -1,9 +1,9 @@
 // What assistive technology reads and does: Qt's own interfaces call a radio button that leaves its
 // group to the layer a check box, their 'toggle' changes the widget only, and Qt's list finds no
-// label in a box beside it and, closed, marks none of its entries selected. The program's buttons and lists get interfaces of their own,
-// registered with Qt's cache as they are made: named by the layer's names, of their real role, and
-// acting through the same person calls as a click. Edits keep Qt's interface; what it sets reaches
-// the layer as the edit's changed text (make_widgets.cpp).
+// label in a box beside it and, closed, marks none of its entries selected. The program's buttons
+// and lists get interfaces of their own, registered with Qt's cache as they are made: named by the
+// layer's names, of their real role, and acting through the same person calls as a click. Edits
+// keep Qt's interface; what it sets reaches the layer as the edit's changed text (make_widgets.cpp).
 //   ButtonAccessible   push buttons, check boxes and radio buttons: role, check state, actions
 //   ListAccessible     drop-down lists: the chosen entry as their text, as a Linux screen reader
 //                      reads a list, labelled by the label or group box that names them
