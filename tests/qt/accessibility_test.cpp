@@ -62,8 +62,10 @@ ListReading Read(QAccessibleInterface* list) {
   const auto labels = list->relations(QAccessible::Label);
   if (labels.size() == 1) read.label = labels[0].first->text(QAccessible::Name).toStdString();
   QAccessibleInterface* entries = list->childCount() == 1 ? list->child(0) : nullptr;
-  for (int i = 0; entries != nullptr && i < entries->childCount(); ++i)
-    if (entries->child(i)->state().selected) read.selected.push_back(entries->child(i)->text(QAccessible::Name).toStdString());
+  for (int i = 0; entries != nullptr && i < entries->childCount(); ++i) {
+    QAccessibleInterface* entry = entries->child(i);
+    if (entry->state().selected) read.selected.push_back(entry->text(QAccessible::Name).toStdString());
+  }
   return read;
 }
 
