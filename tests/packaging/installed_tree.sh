@@ -35,6 +35,9 @@ case $1 in
 esac
 share=$prefix/share
 
+# dh_installman compresses the manual pages.
+man_suffix=
+[ "$layout" = debian ] && man_suffix=.gz
 expected=(
   bin/skaldrun
   bin/skaldrun-cli
@@ -43,8 +46,8 @@ expected=(
   share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
   share/icons/hicolor/scalable/mimetypes/$mime_icon.svg
-  share/man/man1/skaldrun.1
-  share/man/man1/skaldrun-cli.1
+  share/man/man1/skaldrun.1$man_suffix
+  share/man/man1/skaldrun-cli.1$man_suffix
   share/bash-completion/completions/skaldrun-cli
 )
 for size in 16 32 48 64 128 256; do
@@ -56,7 +59,8 @@ done
 grep -q "^Copyright (c) the Skaldrun developers$" "$source/LICENSE" || fail "LICENSE names no copyright holder"
 if [ "$layout" = debian ]; then
   # Debian's machine-readable copyright file: the licence's text and holder, in both packages.
-  licence_text=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | tr -s ' \n' '  ')
+  words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+  licence_text=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | words)
   for package in skaldrun skaldrun-cli; do
     copyright=$share/doc/$package/copyright
     [ -s "$copyright" ] || { fail "$package has no $copyright"; continue; }
@@ -64,8 +68,7 @@ if [ "$layout" = debian ]; then
       fail "$copyright is not machine-readable"
     grep -q "^License: MIT$" "$copyright" || fail "$copyright does not give the MIT licence"
     grep -q "Copyright: .*the Skaldrun developers" "$copyright" || fail "$copyright names no holder"
-    [ "$(sed -n '/^License: MIT$/,$p' "$copyright" | sed '1d; s/^ \.\{0,1\}//' | tr -s ' \n' '  ' |
-         grep -o 'Permission is hereby granted.*')" = "${licence_text% }" ] ||
+    [ "$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ \.\{0,1\}//' | words)" = "$licence_text" ] ||
       fail "$copyright does not hold the text of LICENSE"
   done
   [ ! -e "$share/doc/skaldrun/LICENSE" ] || fail "the licence is installed twice"
@@ -124,7 +127,7 @@ done
 
 # The manual pages.
 for page in skaldrun skaldrun-cli; do
-  file=$share/man/man1/$page.1
+  file=$share/man/man1/$page.1$man_suffix
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) && [ -z "$out" ] ||
     fail "man --warnings -l $page.1: $out"
   lexgrog "$file" | grep -qF ": \"$page - " || fail "lexgrog finds no NAME line in $page.1"
