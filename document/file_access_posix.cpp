@@ -262,8 +262,10 @@ void KeepAttributes(const Target& target, int into) {
 // them, the extended attributes, then the mode. A change of owner and every write clear the set-id
 // bits, so the mode comes after both. Each is kept where it can be.
 void KeepWhatTheFileWas(const Target& target, int into) {
-  if (::fchown(into, target.file.st_uid, target.file.st_gid) != 0)
-    (void)::fchown(into, static_cast<uid_t>(-1), target.file.st_gid);
+  // A user may still keep a group they belong to; where that fails too the file keeps theirs.
+  if (::fchown(into, target.file.st_uid, target.file.st_gid) != 0 &&
+      ::fchown(into, static_cast<uid_t>(-1), target.file.st_gid) != 0) {
+  }
   KeepAttributes(target, into);
   (void)::fchmod(into, target.file.st_mode & 07777);
 }
