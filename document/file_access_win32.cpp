@@ -3,11 +3,11 @@
 // access, so that the load's backup may replace the very file it reads (Restore reads skaldrun.bak).
 //
 // A replacement writes the new content beside the target under a name nobody takes for a version
-// (".<name>.skaldrun-partial-<random>.tmp"), with FILE_FLAG_WRITE_THROUGH and marked for deletion,
-// so that a process killed while writing leaves nothing. Flushed, it is renamed
-// "<name>.skaldrun-unsaved-<random>", kept, and moved over the target in one MoveFileExW with
-// MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one hard link is
-// rewritten in place instead, but only once that whole copy is on disk beside it.
+// (".<name>.skaldrun-partial-<random>.tmp"), with FILE_FLAG_WRITE_THROUGH and to be deleted on
+// close, so that a process killed while writing leaves nothing. Flushed, it gets the name
+// "<name>.skaldrun-unsaved-<random>" that outlives the handle and is moved over the target in one
+// MoveFileExW with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
+// hard link is rewritten in place instead, but only once that whole copy is on disk beside it.
 #include "document/file_access.h"
 
 #include <windows.h>
@@ -95,11 +95,21 @@ std::wstring UnsavedName(const std::wstring& target) {
   return FolderOf(target) + BaseNameOf(target) + L".skaldrun-unsaved-" + RandomSuffix();
 }
 
+// How the new content, written under its partial name, gets its unsaved one.
+enum class Naming {
+  Link,    // opened to be deleted on close, a kill included, and given a second name once flushed:
+           // the partial name goes with the handle and the second stays, so a kill leaves nothing
+           // or the whole copy
+  Rename,  // where the file system has no hard links: marked for deletion while it is written,
+           // then renamed and unmarked
+};
+
 // The new content on its way to the target's name: open while it is written, then a closed file.
 struct Temporary {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring name;
-  bool doomed = false;  // marked for deletion, so the file goes with the last handle, a kill included
+  Naming naming = Naming::Link;
+  bool doomed = false;  // the file goes with its handle
   Temporary() = default;
   ~Temporary() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -127,16 +137,18 @@ bool RenameOpenFile(HANDLE file, const std::wstring& to) {
 
 bool NameTaken() { return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS; }
 
-// Makes the file the new content is written to beside target, new, open to no one else.
-bool CreatePartial(const std::wstring& target, Temporary& temporary) {
+// Makes the file the new content is written to beside target, new and open to no one else.
+bool CreatePartial(const std::wstring& target, Naming naming, Temporary& temporary) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH |
+                      (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = PartialName(target);
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       temporary.file = file;
       temporary.name = std::move(name);
-      temporary.doomed = MarkForDeletion(file, true);
+      temporary.naming = naming;
+      temporary.doomed = naming == Naming::Link || MarkForDeletion(file, true);
       return true;
     }
     if (!NameTaken()) break;
@@ -160,29 +172,36 @@ bool WriteWholeAndFlush(Temporary& temporary, const std::uint8_t* data, std::uin
   return WriteAll(temporary.file, data, size) && !Faulted(FileStep::Flush) && FlushFileBuffers(temporary.file);
 }
 
-// Gives the flushed temporary its unsaved name beside target, unmarks it and closes it. It is
-// named while still marked where the file system allows that, so that a kill at any instant leaves
-// either nothing or the whole copy under its unsaved name.
-bool NameUnsaved(const std::wstring& target, Temporary& temporary) {
+enum class Named { Yes, No, NotByLink };
+
+// Gives the flushed temporary its unsaved name beside target and closes it, keeping the file.
+// Renamed, it is named while still marked where the file system allows that.
+Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = UnsavedName(target);
-    bool renamed = RenameOpenFile(temporary.file, name);
-    if (!renamed && !NameTaken() && temporary.doomed) {
-      if (!MarkForDeletion(temporary.file, false)) return false;
-      temporary.doomed = false;
-      renamed = RenameOpenFile(temporary.file, name);
+    bool named = false;
+    if (temporary.naming == Naming::Link) {
+      named = CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0;
+      if (!named && !NameTaken()) return Named::NotByLink;
+    } else {
+      named = RenameOpenFile(temporary.file, name);
+      if (!named && !NameTaken() && temporary.doomed) {
+        if (!MarkForDeletion(temporary.file, false)) return Named::No;
+        temporary.doomed = false;
+        named = RenameOpenFile(temporary.file, name);
+      }
+      if (named && temporary.doomed && !MarkForDeletion(temporary.file, false)) return Named::No;
     }
-    if (renamed) {
-      temporary.name = std::move(name);
-      if (temporary.doomed && !MarkForDeletion(temporary.file, false)) return false;
-      temporary.doomed = false;
-      CloseHandle(temporary.file);
+    if (named) {
+      CloseHandle(temporary.file);  // a linked file loses its partial name here
       temporary.file = INVALID_HANDLE_VALUE;
-      return true;
+      temporary.name = std::move(name);
+      temporary.doomed = false;
+      return Named::Yes;
     }
-    if (!NameTaken()) return false;
+    if (!NameTaken()) return Named::No;
   }
-  return false;
+  return Named::No;
 }
 
 // Removes the temporary, open or not.
@@ -192,8 +211,29 @@ void Discard(Temporary& temporary) {
     CloseHandle(temporary.file);
     temporary.file = INVALID_HANDLE_VALUE;
   }
-  if (!temporary.doomed) DeleteFileW(temporary.name.c_str());
+  if (!temporary.doomed && !temporary.name.empty()) DeleteFileW(temporary.name.c_str());
   temporary.name.clear();
+  temporary.doomed = false;
+}
+
+// Writes the whole new content to a new file beside target and gives it its unsaved name; copy is
+// then that closed file. Asks the hook about the commit before the name when commit is set.
+// OpenFailed when no file can be made there; WriteFailed, with nothing left, when the content
+// cannot be written or named; Replaced once the copy is named.
+ReplaceResult WriteUnsavedCopy(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, bool commit,
+                               Temporary& copy) {
+  for (const Naming naming : {Naming::Link, Naming::Rename}) {
+    if (!CreatePartial(target, naming, copy)) return ReplaceResult::OpenFailed;
+    if (!WriteWholeAndFlush(copy, data, size) || (commit && Faulted(FileStep::Commit))) {
+      Discard(copy);
+      return ReplaceResult::WriteFailed;
+    }
+    const Named named = NameUnsaved(target, copy);
+    if (named == Named::Yes) return ReplaceResult::Replaced;
+    Discard(copy);
+    if (named == Named::No) return ReplaceResult::WriteFailed;
+  }
+  return ReplaceResult::WriteFailed;
 }
 
 // Which file is open, and by how many names.
@@ -219,12 +259,10 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 // The usual way: a new file takes the target's place in one move. attributes are the old file's,
 // or INVALID_FILE_ATTRIBUTES for a new one or a link the program replaces.
 ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, DWORD attributes) {
+  if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   Temporary temporary;
-  if (Faulted(FileStep::CreateTemporary) || !CreatePartial(target, temporary)) return ReplaceResult::OpenFailed;
-  if (!WriteWholeAndFlush(temporary, data, size) || Faulted(FileStep::Commit) || !NameUnsaved(target, temporary)) {
-    Discard(temporary);
-    return ReplaceResult::WriteFailed;
-  }
+  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, true, temporary);
+  if (copied != ReplaceResult::Replaced) return copied;
   // An existing file's own attributes (hidden, archive...) go over to its replacement.
   if (attributes != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesW(temporary.name.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -248,12 +286,10 @@ bool SetLength(HANDLE file, std::uint64_t length) {
 // fails part-way that copy stays, and a crash never leaves a partial character without a whole one.
 ReplaceResult RewriteInPlace(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& inspected,
                              const std::uint8_t* data, std::uint32_t size) {
+  if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   Temporary copy;
-  if (Faulted(FileStep::CreateTemporary) || !CreatePartial(target, copy)) return ReplaceResult::OpenFailed;
-  if (!WriteWholeAndFlush(copy, data, size) || !NameUnsaved(target, copy)) {
-    Discard(copy);
-    return ReplaceResult::WriteFailed;
-  }
+  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, false, copy);
+  if (copied != ReplaceResult::Replaced) return copied;
 
   const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_WRITE_THROUGH, nullptr);
