@@ -69,7 +69,8 @@ std::wstring BaseNameOf(const std::wstring& name) {
 }
 
 // Eight letters and digits from the system's random generator: a name nobody can guess or plant
-// beforehand, whatever the process id (Wine gives every process the same one).
+// beforehand, as one made of the process id can be (a fresh Wine server starts every session's
+// first process at the same id).
 std::wstring RandomSuffix() {
   static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char noise[8] = {};

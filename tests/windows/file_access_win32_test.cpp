@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -330,8 +331,9 @@ TEST_F(Win32FileTest, FailedSaveOfAHardLinkedFileLeavesTheOldOneOrAWholeCopy) {
   }
 }
 
-// The old temporary names were the process id and a count, and Wine gives every process the same
-// id: files at all those names must not keep a save from happening, and are left alone.
+// Temporary names made of the process id and a count can be planted beforehand (a fresh Wine
+// server gives its first process the same id every time): files at all those names must not keep
+// a save from happening, and are left alone.
 TEST_F(Win32FileTest, FilesAtGuessableTemporaryNamesDoNotBlockASave) {
   const std::string path = folder.Path("hero.chr");
   WriteBytes(path, Old());
@@ -353,8 +355,18 @@ TEST_F(Win32FileTest, FilesAtGuessableTemporaryNamesDoNotBlockASave) {
     }
 }
 
-// No save takes a name another save took, in this process or in others (which under Wine all
-// have the same process id), for the file being written or for the copy beside a linked file.
+// Whether name is prefix, eight letters or digits, then suffix.
+bool HasRandomPart(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  if (name.size() != prefix.size() + 8 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(prefix.size() + 8, std::string::npos, suffix) != 0)
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                     name.begin() + static_cast<std::ptrdiff_t>(prefix.size() + 8),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// No save takes a name another save took, in this process or in others, for the file being
+// written or for the copy beside a linked file; each is the form a person is told of.
 TEST_F(Win32FileTest, NoTwoSavesUseTheSameTemporaryName) {
   const std::string path = folder.Path("hero.chr");
   WriteBytes(path, Old());
@@ -366,9 +378,16 @@ TEST_F(Win32FileTest, NoTwoSavesUseTheSameTemporaryName) {
       const std::string output = saver.Output();
       EXPECT_EQ(saver.ExitCode(), 0u) << output;
       std::set<std::string> names;
-      for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
-        names.insert(output.substr(at, end - at));
+      for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string name = output.substr(at, end - at);
+        if (!name.empty() && name.back() == '\r') name.pop_back();  // the C library's text mode
+        names.insert(name);
+      }
       EXPECT_FALSE(names.empty());
+      for (const std::string& name : names)
+        EXPECT_TRUE(HasRandomPart(name, ".hero.chr.skaldrun-partial-", ".tmp") ||
+                    HasRandomPart(name, "hero.chr.skaldrun-unsaved-", ""))
+            << name;
       seen.insert(seen.end(), names.begin(), names.end());
     }
   }
