@@ -1,8 +1,9 @@
 // The file seam on the Win32 calls, where Windows differs from POSIX: the read-only attribute on a
 // file and on a folder, a disk that fills up at any step, a target another process holds open
 // without FILE_SHARE_DELETE, a backup replacing the very file being read, a name outside any code
-// page, and a process killed in the middle of its saves. Whatever fails, the target keeps its old
-// bytes and nothing is left beside it.
+// page, a file with a second hard link, temporary names planted beforehand, and a process killed
+// in the middle of its saves. Whatever fails, the target keeps its old bytes and nothing is left
+// beside it, but for a linked file whose rewrite in place failed: its whole new content stays.
 #include "document/file_access.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
