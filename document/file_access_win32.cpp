@@ -5,8 +5,9 @@
 // A replacement writes the new content beside the target under a name nobody takes for a version
 // (".<name>.skaldrun-partial-<random>.tmp"), with FILE_FLAG_WRITE_THROUGH and to be deleted on
 // close, so that a process killed while writing leaves nothing. Flushed, it gets the name
-// "<name>.skaldrun-unsaved-<random>" that outlives the handle and is moved over the target in one
-// MoveFileExW with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
+// "<name>.skaldrun-unsaved-<random>" as a second hard link that outlives the handle (moved there
+// instead where the file system has no links) and is moved over the target in one MoveFileExW
+// with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
 // hard link is rewritten in place instead, but only once that whole copy is on disk beside it.
 #include "document/file_access.h"
 
@@ -14,11 +15,9 @@
 // After windows.h, which it needs: RtlGenRandom, the system's random generator in advapi32.
 #include <ntsecapi.h>
 
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -98,11 +97,11 @@ std::wstring UnsavedName(const std::wstring& target) {
 
 // How the new content, written under its partial name, gets its unsaved one.
 enum class Naming {
-  Link,    // opened to be deleted on close, a kill included, and given a second name once flushed:
-           // the partial name goes with the handle and the second stays, so a kill leaves nothing
-           // or the whole copy
-  Rename,  // where the file system has no hard links: marked for deletion while it is written,
-           // then renamed and unmarked
+  Link,  // opened to be deleted on close, a kill included, and given a second name once flushed:
+         // the partial name goes with the handle and the second stays, so a kill leaves nothing
+         // or the whole copy
+  Move,  // where the file system links no second name to it: marked for deletion while it is
+         // written, then unmarked, closed and moved to its name
 };
 
 // The new content on its way to the target's name: open while it is written, then a closed file.
@@ -123,17 +122,6 @@ bool MarkForDeletion(HANDLE file, bool doomed) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = doomed ? TRUE : FALSE;
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
-// Renames the open file; false, with ERROR_ALREADY_EXISTS, when the name is taken.
-bool RenameOpenFile(HANDLE file, const std::wstring& to) {
-  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = FALSE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
-  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != 0;
 }
 
 bool NameTaken() { return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS; }
@@ -176,31 +164,24 @@ bool WriteWholeAndFlush(Temporary& temporary, const std::uint8_t* data, std::uin
 enum class Named { Yes, No, NotByLink };
 
 // Gives the flushed temporary its unsaved name beside target and closes it, keeping the file.
-// Renamed, it is named while still marked where the file system allows that.
 Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
+  if (temporary.naming == Naming::Move) {
+    if (temporary.doomed && !MarkForDeletion(temporary.file, false)) return Named::No;
+    temporary.doomed = false;
+    CloseHandle(temporary.file);
+    temporary.file = INVALID_HANDLE_VALUE;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = UnsavedName(target);
-    bool named = false;
-    if (temporary.naming == Naming::Link) {
-      named = CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0;
-      if (!named && !NameTaken()) return Named::NotByLink;
-    } else {
-      named = RenameOpenFile(temporary.file, name);
-      if (!named && !NameTaken() && temporary.doomed) {
-        if (!MarkForDeletion(temporary.file, false)) return Named::No;
-        temporary.doomed = false;
-        named = RenameOpenFile(temporary.file, name);
-      }
-      if (named && temporary.doomed && !MarkForDeletion(temporary.file, false)) return Named::No;
-    }
-    if (named) {
-      CloseHandle(temporary.file);  // a linked file loses its partial name here
+    if (temporary.naming == Naming::Link ? CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0
+                                         : MoveFileExW(temporary.name.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+      if (temporary.file != INVALID_HANDLE_VALUE) CloseHandle(temporary.file);  // the partial name goes
       temporary.file = INVALID_HANDLE_VALUE;
       temporary.name = std::move(name);
       temporary.doomed = false;
       return Named::Yes;
     }
-    if (!NameTaken()) return Named::No;
+    if (!NameTaken()) return temporary.naming == Naming::Link ? Named::NotByLink : Named::No;
   }
   return Named::No;
 }
@@ -223,7 +204,7 @@ void Discard(Temporary& temporary) {
 // cannot be written or named; Replaced once the copy is named.
 ReplaceResult WriteUnsavedCopy(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, bool commit,
                                Temporary& copy) {
-  for (const Naming naming : {Naming::Link, Naming::Rename}) {
+  for (const Naming naming : {Naming::Link, Naming::Move}) {
     if (!CreatePartial(target, naming, copy)) return ReplaceResult::OpenFailed;
     if (!WriteWholeAndFlush(copy, data, size) || (commit && Faulted(FileStep::Commit))) {
       Discard(copy);
