@@ -4,8 +4,9 @@
 // bytes given (UTF-8 on Windows, turned into wide names at the edge).
 //
 // How a replacement keeps the file whole, as rules the fault tests cite by number. They are those
-// of the POSIX calls. On Windows rules 2 and 8 hold, rule 6 is one MoveFileExW with write-through,
-// and the temporary is made under its recognisable name at once (file_access_win32.cpp).
+// of the POSIX calls. On Windows rules 2, 5, 7 and 8 hold; rule 3's file is a hidden
+// ".NAME.skaldrun-partial-XXXXXXXX.tmp" that the system deletes if the process dies, named by a hard
+// link once whole and flushed; rule 6 is one MoveFileExW with write-through (file_access_win32.cpp).
 //  1. The target is found once, through a descriptor of its folder. A person's name follows links,
 //     but in a sticky, world-writable folder (like /tmp) neither a link nor an existing file is
 //     taken from anyone but the user or the folder's owner: such a name is refused as one that
