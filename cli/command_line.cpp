@@ -16,6 +16,12 @@
 
 namespace {
 
+// Written without a backslash, since the help is escaped as everything printed is.
+constexpr const char* EscapingHelp =
+    "Names are printed, in JSON too, with each byte of a control character (C0, DEL, C1, the bidirectional "
+    "controls) or of text that is not UTF-8 as a backslash, x and two hex digits, and a backslash that would run "
+    "into such an escape doubled.";
+
 constexpr const char* ExitCodesHelp =
     "Exit codes: 0 done, 1 diff found differences, 2 a usage or value error, "
     "3 a file could not be loaded or written.";
@@ -166,7 +172,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   CLI::App app{"Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
                "own rules: the values go through the very pages of the editor.",
                "skaldrun-cli"};
-  app.footer(ExitCodesHelp);
+  app.footer(std::string(ExitCodesHelp) + "\n" + EscapingHelp);
   app.set_version_flag("--version", std::string("skaldrun-cli ") + SKALDRUN_VERSION);
   app.require_subcommand(1);
   // Options are the -- forms on every system: a Windows path such as /saves/hero.chr is a file.
