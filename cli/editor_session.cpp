@@ -62,6 +62,12 @@ class BackupKeptInMemory {
   BackupKeptInMemory& operator=(const BackupKeptInMemory&) = delete;
 };
 
+void (*afterSaveProbe)(AfterSave) = nullptr;
+
+void Probe(AfterSave step) {
+  if (afterSaveProbe != nullptr) afterSaveProbe(step);
+}
+
 bool IsWriteFailure(const headless::BoxShown& box) {
   return box.caption == "File Error" || box.caption == "Write Error";
 }
@@ -181,6 +187,7 @@ struct SetPlay {
   std::size_t boxesBeforeSave = 0;
   std::vector<std::string> errors;
   std::optional<CharacterImage> saved;  // the image as Save left it
+  bool outOfMemoryAfterSave = false;    // the image could not be kept for the notes
 };
 
 void Stop(SetPlay& play, int exitCode, std::string error) {
@@ -238,8 +245,16 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       headless::AnswerNextQuestion(IDYES);
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
     }
-    if (!play.saveChosen) Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
-    play.saved = Editor().image;
+    if (!play.saveChosen) {
+      Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
+      return;
+    }
+    try {
+      Probe(AfterSave::KeepSavedImage);
+      play.saved = Editor().image;
+    } catch (const std::bad_alloc&) {
+      play.outOfMemoryAfterSave = true;
+    }
   });
 }
 
@@ -305,6 +320,24 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
       }
   }
   ResetProgram();
-  if (exitCode == ExitDone && notes != nullptr && play.saved) NoteStoredValues(request, *play.saved, *notes);
+  if (exitCode != ExitDone) return exitCode;
+  // The file is as the person's entries left it; only what the notes would tell is lost.
+  bool outOfMemory = play.outOfMemoryAfterSave;
+  if (!outOfMemory && notes != nullptr && play.saved) {
+    std::vector<std::string> noted;
+    try {
+      Probe(AfterSave::NoteStoredValues);
+      NoteStoredValues(request, *play.saved, noted);
+      notes->insert(notes->end(), noted.begin(), noted.end());
+    } catch (const std::bad_alloc&) {
+      ResetProgram();
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    errors.push_back(About(request.output ? *request.output : request.file,
+                           "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
   return exitCode;
 }
+
+void SetAfterSaveProbe(void (*probe)(AfterSave step)) { afterSaveProbe = probe; }
