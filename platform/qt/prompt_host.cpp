@@ -1,13 +1,18 @@
 // Message boxes and the open and save dialogs as Qt's own modal dialogs, owned by the window the
 // program names. Texts, captions, buttons and filters come from the request unchanged; only the
-// patterns are put the way Qt reads them.
+// patterns are put the way Qt reads them, and paths go between the file system's bytes and Qt's
+// text through file_names.h.
+#include "platform/qt/file_names.h"
 #include "platform/qt/host_internal.h"
 
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -17,8 +22,11 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <optional>
 
 
 namespace qt::detail {
@@ -40,7 +48,8 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
   QMessageBox box(OwnerWidgetFor(owner));
   box.setWindowTitle(FromLayer(caption));
   box.setTextFormat(Qt::PlainText);
-  box.setText(FromLayer(text));
+  // A NUL shows as a box; the only one a text holds marks a path that could not be carried.
+  box.setText(FromLayer(text).remove(QChar::Null));
   box.setIcon(QMessageBox::NoIcon);
   if (type != MB_YESNO) {
     QPushButton* ok = box.addButton(QMessageBox::Ok);
@@ -135,8 +144,39 @@ void FitFileColumns(QFileDialog& dialog) {
   dialog.installEventFilter(new FitOnShow(list, &dialog));
 }
 
+// Asks what Qt's dialog asks before a file is replaced, in its words.
+bool ConfirmsReplacing(QFileDialog& dialog, const QString& path) {
+  const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                           .arg(QFileInfo(path).fileName());
+  return QMessageBox::warning(&dialog, dialog.windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Qt's dialog checks the chosen name by its UTF-8 spelling as it is accepted: a name spelt
+// otherwise on disk is "not found" for Open, and Save As would replace it unasked. For such a name
+// the same checks are made on the file it stands for; a name with no exact bytes closes the dialog
+// at once, for the program to refuse.
+struct ByteExactFileDialog final : QFileDialog {
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() != 1) return QFileDialog::accept();
+    const std::optional<std::string> onDisk = PathOnDisk(chosen.first());
+    if (!onDisk) return QDialog::accept();
+    if (*onDisk == QFile::encodeName(chosen.first()).toStdString()) return QFileDialog::accept();
+    struct stat found {};
+    const bool exists = ::stat(onDisk->c_str(), &found) == 0;
+    // Qt cannot list such a folder; what it does with one is left to it.
+    if ((exists && S_ISDIR(found.st_mode)) || (!exists && fileMode() == ExistingFile)) return QFileDialog::accept();
+    const bool asks = exists && acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite);
+    if (asks && !ConfirmsReplacing(*this, chosen.first())) return;
+    QDialog::accept();
+  }
+};
+
 bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
-  QFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
+  ByteExactFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
   // Qt's own dialog works the same on every desktop, and neither dialog changes the current folder.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -147,13 +187,14 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   for (const auto& [description, pattern] : request.filters) filters.append(QtFilter(description, pattern));
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromLayer(request.defaultExtension));
-  if (request.hasInitialDir && !request.initialDir.empty()) dialog.setDirectory(FromLayer(request.initialDir));
+  if (request.hasInitialDir && !request.initialDir.empty())
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
   FitFileColumns(dialog);
 
   if (RunModal(dialog) != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
-  chosenPath = chosen.first().toStdString();
+  chosenPath = PathForProgram(chosen.first());
   return !chosenPath.empty();
 }
 
