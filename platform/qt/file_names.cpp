@@ -7,6 +7,8 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+
 namespace qt::detail {
 namespace {
 
@@ -67,6 +69,17 @@ std::string UnnameablePath(const QString& path) {
   const std::size_t slash = shown.rfind('/');
   shown.insert(slash == std::string::npos ? 0 : slash, 1, '\0');
   return shown;
+}
+
+QString ShowableFolder(std::string_view folder) {
+  std::size_t from = 0;
+  while (from < folder.size()) {
+    const std::size_t slash = std::min(folder.find('/', from), folder.size());
+    const QByteArray name(folder.data() + from, static_cast<qsizetype>(slash - from));
+    if (QFile::encodeName(Shown(name)) != name) break;
+    from = slash + 1;
+  }
+  return QFile::decodeName(QByteArray(folder.data(), static_cast<qsizetype>(std::min(from, folder.size()))));
 }
 
 std::string PathForProgram(const QString& path) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qt::detail {
 
@@ -22,6 +23,10 @@ std::optional<std::string> PathOnDisk(const QString& path);
 // program answers it with its message for a file it cannot open, naming the path as the person
 // saw it, and its folder and name still split where they were.
 std::string UnnameablePath(const QString& path);
+
+// Returns folder (bytes) as Qt's text, cut before its first name that Qt cannot carry exactly:
+// Qt shows no folder by such a name, and would start a dialog wherever it was last instead.
+QString ShowableFolder(std::string_view folder);
 
 // PathOnDisk(path), or UnnameablePath(path) where that finds nothing exact.
 std::string PathForProgram(const QString& path);

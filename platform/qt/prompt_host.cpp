@@ -9,12 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -152,25 +154,54 @@ bool ConfirmsReplacing(QFileDialog& dialog, const QString& path) {
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
-// Qt's dialog checks the chosen name by its UTF-8 spelling as it is accepted: a name spelt
-// otherwise on disk is "not found" for Open, and Save As would replace it unasked. For such a name
-// the same checks are made on the file it stands for; a name with no exact bytes closes the dialog
-// at once, for the program to refuse.
+// Qt's dialog checks the chosen name by its UTF-8 spelling: its Open button stays off for a name
+// its list lacks, which a name not in UTF-8 always is (Qt 6 leaves such names out of its lists),
+// accepting finds no such file, and Save As would replace it unasked. For such a name the same
+// checks are made on the file it stands for; a name with no exact bytes closes the dialog at once,
+// for the program to refuse.
 struct ByteExactFileDialog final : QFileDialog {
   using QFileDialog::QFileDialog;
 
-  void accept() override {
-    const QStringList chosen = selectedFiles();
-    if (chosen.size() != 1) return QFileDialog::accept();
-    const std::optional<std::string> onDisk = PathOnDisk(chosen.first());
-    if (!onDisk) return QDialog::accept();
-    if (*onDisk == QFile::encodeName(chosen.first()).toStdString()) return QFileDialog::accept();
+  // The one chosen name as it stands on disk.
+  struct Chosen {
+    bool one = false;                   // exactly one name chosen
+    std::optional<std::string> onDisk;  // nothing when not one, or when it has no exact bytes
+    bool otherBytes = false;            // on disk, spelt otherwise than Qt spells it
+    bool exists = false;
+    bool folder = false;
+  };
+
+  Chosen Examine() const {
+    const QStringList files = selectedFiles();
+    if (files.size() != 1) return {};
+    Chosen chosen{true, PathOnDisk(files.first())};
+    if (!chosen.onDisk) return chosen;
+    chosen.otherBytes = *chosen.onDisk != QFile::encodeName(files.first()).toStdString();
     struct stat found {};
-    const bool exists = ::stat(onDisk->c_str(), &found) == 0;
-    // Qt cannot list such a folder; what it does with one is left to it.
-    if ((exists && S_ISDIR(found.st_mode)) || (!exists && fileMode() == ExistingFile)) return QFileDialog::accept();
-    const bool asks = exists && acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite);
-    if (asks && !ConfirmsReplacing(*this, chosen.first())) return;
+    chosen.exists = ::stat(chosen.onDisk->c_str(), &found) == 0;
+    chosen.folder = chosen.exists && S_ISDIR(found.st_mode);
+    return chosen;
+  }
+
+  // Run after Qt's own slot for the typed name, which may have turned Open off: a name that stands
+  // for a file spelt otherwise may be opened, and one without exact bytes tried, to be refused.
+  void AllowOpeningTypedName() {
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (open == nullptr || open->isEnabled() || fileMode() != ExistingFile) return;
+    const Chosen chosen = Examine();
+    if ((chosen.one && !chosen.onDisk) || (chosen.otherBytes && chosen.exists && !chosen.folder)) open->setEnabled(true);
+  }
+
+  void accept() override {
+    const Chosen chosen = Examine();
+    if (!chosen.one) return QFileDialog::accept();
+    if (!chosen.onDisk) return QDialog::accept();
+    // Qt cannot list a folder spelt otherwise; what it does with one is left to it.
+    if (!chosen.otherBytes || chosen.folder || (!chosen.exists && fileMode() == ExistingFile))
+      return QFileDialog::accept();
+    const bool asks = chosen.exists && acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite);
+    if (asks && !ConfirmsReplacing(*this, selectedFiles().first())) return;
     QDialog::accept();
   }
 };
@@ -187,9 +218,12 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   for (const auto& [description, pattern] : request.filters) filters.append(QtFilter(description, pattern));
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromLayer(request.defaultExtension));
-  if (request.hasInitialDir && !request.initialDir.empty())
-    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialDir)));
+  if (request.hasInitialDir && !request.initialDir.empty()) {
+    if (const QString start = ShowableFolder(request.initialDir); !start.isEmpty()) dialog.setDirectory(start);
+  }
   FitFileColumns(dialog);
+  if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&dialog] { dialog.AllowOpeningTypedName(); });
 
   if (RunModal(dialog) != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
