@@ -113,6 +113,13 @@ std::string ShownAs(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes)).toStdString();
 }
 
+// Texts as UTF-8, so that a failure shows them readably.
+std::vector<std::string> Utf8(const QStringList& texts) {
+  std::vector<std::string> utf8;
+  for (const QString& text : texts) utf8.push_back(text.toStdString());
+  return utf8;
+}
+
 enum class Outcome { Chosen, Refused, Cancelled };
 
 struct NameRow {
@@ -167,10 +174,11 @@ TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStand
     OPENFILENAMEA settings = Settings(row.save, start);
     const BOOL chose = row.save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings);
 
-    EXPECT_EQ(startedIn, QString::fromStdString(base));
+    EXPECT_EQ(startedIn.toStdString(), base);
     EXPECT_EQ(!boxes.texts.isEmpty(), row.asked) << boxes.texts.join(u'|').toStdString();
     if (row.asked && !boxes.texts.isEmpty()) {
-      EXPECT_EQ(boxes.texts.first(), QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(row.typed));
+      EXPECT_EQ(boxes.texts.first().toStdString(),
+                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(row.typed).toStdString());
     }
     switch (row.outcome) {
       case Chosen:
@@ -239,22 +247,20 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
       // Save As asks before replacing a file, and nothing else.
       QStringList shown = boxes.texts;
       shown.removeIf([](const QString& text) { return text.contains(QStringLiteral("already exists")); });
-      EXPECT_EQ(shown, message);
+      EXPECT_EQ(Utf8(shown), Utf8(message));
     } else {
-      EXPECT_EQ(boxes.texts, message);
+      EXPECT_EQ(Utf8(boxes.texts), Utf8(message));
     }
     for (const auto& [name, bytes] : made) {
       SCOPED_TRACE(ShownAs(name) + " (" + std::to_string(bytes.size()) + " bytes)");
       if (name == row.written) {
-        ASSERT_TRUE(Editor().image.has_value());
-        EXPECT_EQ(ReadBytes(folder.Path(name)), Editor().image->bytes);
+        EXPECT_EQ(ReadBytes(folder.Path(name)), Editor().image->bytes) << "not the file the person chose";
       } else {
         EXPECT_EQ(ReadBytes(folder.Path(name)), bytes) << "a file the person did not choose was written";
       }
     }
     if (!row.read.empty()) {
-      ASSERT_TRUE(Editor().image.has_value());
-      EXPECT_EQ(Editor().image->bytes, made[row.read]);
+      EXPECT_TRUE(Editor().image.has_value() && Editor().image->bytes == made[row.read]) << "not the file the person chose";
     } else if (!row.saveAs) {
       EXPECT_FALSE(Editor().image.has_value()) << "a file was loaded";
     }
