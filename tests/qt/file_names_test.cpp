@@ -24,9 +24,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
