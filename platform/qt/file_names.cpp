@@ -13,7 +13,7 @@ namespace qt::detail {
 namespace {
 
 // An entry's name as Qt shows it within a path. Decoded behind a '/', as Qt decodes whole paths,
-// so that a leading byte order mark stays part of the name instead of being dropped.
+// so that a leading byte order mark stays in the name instead of being dropped.
 QString Shown(const QByteArray& entry) { return QFile::decodeName(QByteArray("/") + entry).mid(1); }
 
 // The one entry of folder that shows as component; nothing when none or several do, or when the
