@@ -32,6 +32,7 @@ void ResetProgram() {
 // caller's folder only once nothing has been refused.
 struct KeptBackup {
   std::vector<std::uint8_t> bytes;
+  std::uint32_t permissions = 0666;  // what the editor's own backup of the same load would get
   bool made = false;
 };
 
@@ -40,6 +41,7 @@ KeptBackup keptBackup;
 ReplaceResult KeepBackup(const std::uint8_t* data, std::uint32_t size) {
   try {
     keptBackup.bytes.assign(data, data + size);
+    keptBackup.permissions = BackupFilePermissions();
   } catch (const std::bad_alloc&) {
     return ReplaceResult::WriteFailed;
   }
@@ -111,7 +113,8 @@ void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, st
 bool PutBackupInPlace(std::vector<std::string>& errors) {
   if (!keptBackup.made) return false;
   switch (ReplaceFileContents(BackupFileName, keptBackup.bytes.data(),
-                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program)) {
+                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program,
+                              keptBackup.permissions)) {
     case ReplaceResult::Replaced: return true;
     case ReplaceResult::OpenFailed: errors.push_back(FormatMessageText("Error opening file, %s", BackupFileName)); break;
     case ReplaceResult::WriteFailed: errors.push_back(FormatMessageText("Error writing file, %s", BackupFileName)); break;
@@ -263,11 +266,12 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors) {
   ResetProgram();
   CharacterImage image;
-  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image) != 0;
+  std::uint32_t permissions = 0666;
+  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image, &permissions) != 0;
   if (done && backup) {
     // What the editor's load does with the file it has read: adopt it, then write the backup.
     Editor().image = image;
-    WriteBackupFile(nullptr);
+    WriteBackupFile(nullptr, permissions);
   }
   ReportBoxes(0, path, errors);
   done = done && (!backup || headless::BoxesShown().empty());

@@ -12,10 +12,9 @@ namespace {
 // The permission bits of the file the backup copies, set by each WriteBackupFile.
 std::uint32_t backupSourcePermissions = 0666;
 
-// The backup may be read by no one who may not read the file it copies; it is never set-id, and
-// its owner may always replace it, or the next load's backup could not be written.
+// The backup may be read by no one who may not read the file it copies.
 ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t size) {
-  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, (backupSourcePermissions & 0777) | 0200);
+  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, BackupFilePermissions());
 }
 
 BackupWriter backupWriter = WriteBackupInCurrentFolder;
@@ -53,6 +52,8 @@ int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions) {
   ShowWriteResult(owner, backupWriter(image->bytes.data(), ImageLength(*image)), BackupFileName);
   return 1;
 }
+
+std::uint32_t BackupFilePermissions() { return (backupSourcePermissions & 0777) | 0200; }
 
 void SetBackupWriter(BackupWriter writer) { backupWriter = writer != nullptr ? writer : WriteBackupInCurrentFolder; }
 
