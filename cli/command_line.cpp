@@ -3,6 +3,7 @@
 
 #include "cli/character_report.h"
 #include "cli/editor_session.h"
+#include "document/editor_state.h"
 
 #include <CLI/CLI.hpp>
 
@@ -155,6 +156,9 @@ int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostre
 
 constexpr const char* Commands[] = {"show", "set", "diff"};
 
+const std::string BackupHelp =
+    std::string("write ") + BackupFileName + " into the current folder, as the editor's load does";
+
 // A first word that is neither an option nor a command is named as such; CLI11 would only call it
 // an argument it did not expect.
 bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
@@ -189,7 +193,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   show->add_flag("--json", json,
                  "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective "
                  "and shown");
-  show->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
+  show->add_flag("--backup", backup, BackupHelp);
   show->footer(ExitCodesHelp);
 
   std::optional<std::string> output;
@@ -202,7 +206,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   set->add_option("FILE", file, "the character file")->required();
   set->add_option("NAME=VALUE", assignments, "the values to enter")->required()->type_name("");
   set->add_option("--output", output, "write the result to OUT, leaving FILE unchanged")->type_name("OUT");
-  set->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
+  set->add_flag("--backup", backup, BackupHelp);
   set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
 
   std::vector<std::string> compared;

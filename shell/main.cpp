@@ -1,6 +1,7 @@
 // The editor's entry on a real screen: a Qt application with the Qt host under the window layer,
 // then the program itself. The command line is the program's arguments joined by single blanks,
 // so a path with blanks given unquoted names one file, as it would on the program's home platform.
+#include "document/editor_state.h"
 #include "platform/qt/qt_host.h"
 #include "shell/shell_state.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* Usage =
+const std::string Usage = std::string(
     "Usage: skaldrun [FILE]\n"
     "Edits a character file (\"Character v1.0 Files (*.chr)\", which begin with \"CHR V1.0\"): its\n"
     "abilities, race, class, thief skills, proficiencies, hit points, saving throws and levels, on\n"
@@ -30,7 +31,7 @@ constexpr const char* Usage =
     "\n"
     "FILE is the character to open at start; the words of the command line, joined by single\n"
     "blanks, are its path. Without FILE the editor starts empty; File > Open picks one.\n"
-    "Every load writes a copy of the file as loaded to skaldrun.bak in the current folder,\n"
+    "Every load writes a copy of the file as loaded to ") + BackupFileName + " in the current folder,\n"
     "which File > Restore loads again.\n"
     "\n"
     "Exit status: 0, 1 when FILE could not be opened, 2 when there is no display.\n"
@@ -45,7 +46,7 @@ bool AnswersAnOption(int argc, char** argv) {
   const bool version = std::strcmp(argv[1], "--version") == 0;
   struct stat st {};
   if ((!help && !version) || ::lstat(argv[1], &st) == 0) return false;
-  std::fputs(help ? Usage : "skaldrun " SKALDRUN_VERSION "\n", stdout);
+  std::fputs(help ? Usage.c_str() : "skaldrun " SKALDRUN_VERSION "\n", stdout);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // a file nobody may write stays unwritten, root or not; a save keeps what the file was, and no
 // more (rule 4 of file_access.h); the backup gets no more permission than its source; a file
 // larger than any character is refused before anything is allocated or read.
+#include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
 #include "document/message_text.h"
@@ -66,10 +67,10 @@ struct PlantedLink {
 
 std::vector<PlantedLink> PlantedLinks(const std::string& absoluteVictim) {
   return {
-      {"absolute", {{"skaldrun.bak", absoluteVictim}}, "home/.profile"},
-      {"relative", {{"skaldrun.bak", "home/.profile"}}, "home/.profile"},
-      {"chain", {{"step", "home/.profile"}, {"skaldrun.bak", "step"}}, "home/.profile"},
-      {"dangling", {{"skaldrun.bak", "home/.bashrc"}}, "home/.bashrc"},
+      {"absolute", {{BackupFileName, absoluteVictim}}, "home/.profile"},
+      {"relative", {{BackupFileName, "home/.profile"}}, "home/.profile"},
+      {"chain", {{"step", "home/.profile"}, {BackupFileName, "step"}}, "home/.profile"},
+      {"dangling", {{BackupFileName, "home/.bashrc"}}, "home/.bashrc"},
   };
 }
 
@@ -80,7 +81,7 @@ TEST_F(FileAccessTest, ABackupLinkPlantedInASharedFolderIsReplacedNeverFollowed)
   const std::string path = PutFile("hero.chr", hero);
   for (const PlantedLink& row : PlantedLinks(victim)) {
     SCOPED_TRACE(row.name);
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
     std::filesystem::remove(folder.Path("step"));
     for (const auto& [name, to] : row.links) Plant(name, to);
 
@@ -96,25 +97,25 @@ TEST_F(FileAccessTest, ABackupLinkPlantedInASharedFolderIsReplacedNeverFollowed)
         },
         {.dropRoot = true});
     EXPECT_EQ(asUser, "");
-    EXPECT_TRUE(IsLink(folder.Path("skaldrun.bak")));
+    EXPECT_TRUE(IsLink(folder.Path(BackupFileName)));
 
     // The victim as root may replace anything: the link goes, its target stays.
     headless::Install();
     ASSERT_EQ(LoadCharacter(nullptr, path), 1);
     EXPECT_TRUE(headless::BoxesShown().empty());
-    EXPECT_FALSE(IsLink(folder.Path("skaldrun.bak")));
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), hero.bytes);
+    EXPECT_FALSE(IsLink(folder.Path(BackupFileName)));
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), hero.bytes);
 
     EXPECT_EQ(ReadBytes(victim), victimBytes);
     EXPECT_FALSE(FileExists(folder.Path("home/.bashrc")));
     std::filesystem::remove(folder.Path("step"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "skaldrun.bak"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", BackupFileName}));
   }
 }
 
 TEST_F(FileAccessTest, RestoreRefusesABackupThatIsALink) {
   const std::string path = PutFile("elsewhere.chr", MakeCharacter());
-  ASSERT_EQ(::symlink(path.c_str(), folder.Path("skaldrun.bak").c_str()), 0);
+  ASSERT_EQ(::symlink(path.c_str(), folder.Path(BackupFileName).c_str()), 0);
   EXPECT_EQ(RestoreBackup(nullptr), 0);
   EXPECT_EQ(OnlyBox().text, "Error opening file skaldrun.bak!");
   EXPECT_EQ(OnlyBox().caption, "File Error");
@@ -366,8 +367,8 @@ TEST_F(FileAccessTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
       return "";
     });
     EXPECT_EQ(outcome, "");
-    EXPECT_EQ(ModeOf(folder.Path("skaldrun.bak")), row.backup);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), hero.bytes);
+    EXPECT_EQ(ModeOf(folder.Path(BackupFileName)), row.backup);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), hero.bytes);
     std::filesystem::remove(path);
   }
 }
@@ -493,7 +494,7 @@ TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
   };
   const CharacterImage hero = MakeCharacter({{&fields::strength, 14}});
   const std::string path = PutFile("hero.chr", hero);
-  const std::string backup = folder.Path("skaldrun.bak");
+  const std::string backup = folder.Path(BackupFileName);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.needsRoot && ::geteuid() != 0) continue;  // another user's file needs root to make
@@ -531,7 +532,7 @@ TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
     if (row.kind == 2) {
       EXPECT_EQ(ReadBytes(backup), victimBytes);
     }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "skaldrun.bak"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", BackupFileName}));
   }
   std::filesystem::remove_all(backup);
 }
@@ -598,7 +599,7 @@ TEST_F(FileAccessTest, AFileLargerThanAnyCharacterIsRefusedBeforeAnythingIsRead)
   EXPECT_EQ(readsAsked, 0u);
   EXPECT_EQ(OnlyBox().text, "Not enough memory!");
   EXPECT_EQ(OnlyBox().caption, "Allocation Error");
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 
   // At the cap itself it is still a character.
   headless::Install();

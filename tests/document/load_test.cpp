@@ -1,4 +1,5 @@
 // Loading a character: the signature check, its failures and their messages, the backup.
+#include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
 #include "tests/support/document_fixture.h"
@@ -48,7 +49,7 @@ TEST_F(LoadTest, EachFailureShowsItsMessageAndHoldsNoImage) {
     EXPECT_EQ(box.type, MB_OK);
     EXPECT_FALSE(Editor().image.has_value());
     EXPECT_FALSE(Editor().maxQuantitiesFlag);
-    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+    EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
   }
 }
 
@@ -74,7 +75,7 @@ TEST_F(LoadTest, EmptyFileIsRefusedAsAShortFileIs) {
   EXPECT_EQ(OnlyBox().caption, "Read Error");
   EXPECT_FALSE(Editor().image.has_value());
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 }
 
 TEST_F(LoadTest, FileTooLargeForAnImageIsRefusedAsOutOfMemory) {
@@ -123,7 +124,7 @@ TEST_F(LoadTest, SuccessAdoptsTheWholeFileAndWritesAnIdenticalBackup) {
   ASSERT_TRUE(Editor().image.has_value());
   EXPECT_EQ(Editor().image->bytes, image.bytes);
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), image.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), image.bytes);
   EXPECT_EQ(ReadBytes(path), image.bytes);
 }
 
@@ -135,7 +136,7 @@ TEST_F(LoadTest, BackupRunsNoMaxQuantitiesEvenWhenTheFlagWasSet) {
   const std::string path = PutFile("hero.chr", image);
   Editor().maxQuantitiesFlag = true;
   ASSERT_EQ(LoadCharacter(nullptr, path), 1);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), image.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), image.bytes);
 }
 
 TEST_F(LoadTest, RangerWithoutEnemyGetsTheDefaultInImageAndBackupButNotInTheFile) {
@@ -148,7 +149,7 @@ TEST_F(LoadTest, RangerWithoutEnemyGetsTheDefaultInImageAndBackupButNotInTheFile
     CharacterImage expected = image;
     StoreField(expected, fields::racialEnemy, 104);
     EXPECT_EQ(Editor().image->bytes, expected.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), expected.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), expected.bytes);
     EXPECT_EQ(ReadBytes(path), image.bytes);
   }
 }
@@ -166,13 +167,13 @@ TEST_F(LoadTest, ShortFilesLoadAndKeepEveryByte) {
     CharacterImage expected = image;
     StoreField(expected, fields::racialEnemy, length > 727 ? 104 : 0);
     EXPECT_EQ(Editor().image->bytes, expected.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), expected.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), expected.bytes);
   }
 }
 
 TEST_F(LoadTest, FailedBackupIsShownButTheLoadStillSucceeds) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("skaldrun.bak")));  // a folder where the backup goes
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path(BackupFileName)));  // a folder where the backup goes
   EXPECT_EQ(LoadCharacter(nullptr, path), 1);
   EXPECT_EQ(OnlyBox().text, "Error opening file, skaldrun.bak");
   EXPECT_EQ(OnlyBox().caption, "File Error");

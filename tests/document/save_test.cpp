@@ -1,4 +1,5 @@
 // Save and Save As, document side, and the file dialog's Open side.
+#include "document/editor_state.h"
 #include "document/load.h"
 #include "document/save.h"
 #include "tests/support/document_fixture.h"
@@ -15,7 +16,7 @@ constexpr const char* NoTargetText =
     "No target file to save to, if you restored from backup you`ll need to \"Save As...\"";
 
 TEST_F(SaveTest, WithoutARealTargetSaveRefusesAndWritesNothing) {
-  WriteBytes(folder.Path("skaldrun.bak"), MakeCharacter().bytes);
+  WriteBytes(folder.Path(BackupFileName), MakeCharacter().bytes);
   for (bool restored : {false, true}) {
     SCOPED_TRACE(restored);
     headless::Install();
@@ -64,7 +65,7 @@ TEST_F(SaveOpenFile, AnsweringYesWritesTheImageToTheFullPath) {
 }
 
 TEST_F(SaveOpenFile, FileNamedLikeTheBackupIsAnOrdinaryTarget) {
-  const std::string bak = folder.Path("skaldrun.bak");
+  const std::string bak = folder.Path(BackupFileName);
   headless::AnswerNextFileDialog(bak);
   ASSERT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
   EXPECT_FALSE(HoldsBackupMarker());
@@ -165,7 +166,7 @@ TEST_F(SaveOpenFile, OpenReplacesTheImageThePathsAndTheFlag) {
   EXPECT_EQ(Editor().fullPath, otherPath);
   EXPECT_EQ(Editor().directory, folder.Path(""));
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), other.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), other.bytes);
 }
 
 // A wrong pick in the Open dialog must not cost the character being edited: every way a file can

@@ -100,15 +100,15 @@ TEST_F(FaultTest, EveryFailedReadShowsItsMessageAndHoldsNoImage) {
     EXPECT_EQ(headless::BoxesShown()[0].text, FormatMessageText(row.text, path));
     EXPECT_EQ(headless::BoxesShown()[0].caption, row.caption);
     EXPECT_FALSE(Editor().image.has_value());
-    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+    EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
   }
 }
 
 TEST_F(FaultTest, AnUnreadableFileOrBackupFailsToOpen) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  PutFile("skaldrun.bak", MakeCharacter());
+  PutFile(BackupFileName, MakeCharacter());
   ::chmod(path.c_str(), 0);
-  ::chmod(folder.Path("skaldrun.bak").c_str(), 0);
+  ::chmod(folder.Path(BackupFileName).c_str(), 0);
   const std::string verdict = RunInChild(
       [&]() -> std::string {
         std::string out;
@@ -421,7 +421,7 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
   int temporariesLeft = 0;
   for (int kill = 0; kill < Kills; ++kill) {
     WriteBytes(folder.Path(session::HeroFile), original);
-    ::unlink(folder.Path("skaldrun.bak").c_str());
+    ::unlink(folder.Path(BackupFileName).c_str());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -442,10 +442,10 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
         ::unlink(folder.Path(name).c_str());
         continue;
       }
-      ASSERT_TRUE(name == "hero.chr" || name == "skaldrun.bak") << "kill " << kill << " left " << name;
+      ASSERT_TRUE(name == "hero.chr" || name == BackupFileName) << "kill " << kill << " left " << name;
     }
-    if (FileExists(folder.Path("skaldrun.bak"))) {
-      ASSERT_EQ(UnownedChange(original, ReadBytes(folder.Path("skaldrun.bak"))), "") << "kill " << kill;
+    if (FileExists(folder.Path(BackupFileName))) {
+      ASSERT_EQ(UnownedChange(original, ReadBytes(folder.Path(BackupFileName))), "") << "kill " << kill;
     }
   }
   std::printf("faults: %d kills during saves, %d left a temporary beside a whole character\n", Kills, temporariesLeft);
