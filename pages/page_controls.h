@@ -1,7 +1,7 @@
 // The controls of the three pages, one table per page: for each control a person can change, its ID
 // in the page's template, the field it shows, its cap or its list's entries, the way it is entered,
 // how the commit stores it, and the name skaldrun-cli gives it. The pages' fill, reload and commit
-// walk these tables (page_protocol.h), their enable lists are derived from them or checked against
+// walk these tables (page_protocol.h), their enable lists are derived from them and checked against
 // them here, and the command-line tool takes its names from them. Adding a number field to a page
 // is one row here and one item in its template (docs/DESIGN.md, "Adding a field").
 #pragma once
