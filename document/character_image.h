@@ -5,7 +5,7 @@
 // Multi-byte fields are little-endian and unaligned; thac0 is the one signed field.
 //
 // The fixed fields are the rows of SKALDRUN_CHARACTER_FIELDS below, offset by offset; the one range
-// of the fixed part that no field covers and the editor reads is the name: 32 bytes at 8,
+// of the fixed area that no field covers and the editor reads is the name: 32 bytes at 8,
 // NUL-padded, shown by skaldrun-cli only.
 //
 // Item table geometry, in unsigned 32-bit arithmetic on values read from the image:
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-// Every named field in file order, one row each: the layout of the file's fixed part, and the one
+// Every named field in file order, one row each: the layout of the file's fixed area, and the one
 // list CharacterFieldTable and the fields:: names are made from. A field added here is known to
 // the table, to fields:: and to the file-order check below at once.
 //       name              offset  type     meaning
