@@ -103,3 +103,7 @@ void SetFileFaultHook(FileFaultHook hook);
 
 // Asks the hook about a step.
 bool FileStepFails(FileStep step);
+
+// The system's error number as the last failing file call left it (errno, or GetLastError on
+// Windows); a failure the hook made leaves whatever was there.
+int LastSystemError();

@@ -3,7 +3,7 @@
 // control for repainting. Counted with this executable's own global operator new, between two
 // points inside the test, since gtest and Qt allocate freely around it: once for the drawing calls
 // alone, and once for the real AboutBoxProc over the drawing objects start-up makes.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/graphics.h"
 #include "platform/message_loop.h"
@@ -27,13 +27,13 @@ constexpr int Ticks = 1000;
 LRESULT QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(LogoAllocationTest, DrawingTicksAllocateNothing) {
-  StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, QuietProc, 0);
+  StartPages(0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), QuietProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   ASSERT_NE(qt::WidgetOf(logo), nullptr);
   HIMAGELIST frames = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
-  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
+  HDC surface = CreateCompatibleDC(GetDC(MainWindow()));
+  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(MainWindow()), 32, 32);
   SelectObject(surface, bitmap);
 
   QWidget* shown = qt::WidgetOf(logo);
@@ -67,17 +67,17 @@ constexpr int DrawingTicksPerCycle = 8;
 constexpr int Cycles = 125;
 
 TEST_F(LogoAllocationTest, TheRealAboutBoxTicksAllocateNothing) {
-  StartStandIn(0);
+  StartPages(0);
   ShellState& shell = Shell();
   About() = AboutState{};
   // What start-up makes for the box: the frames, the memory surface and its bitmap.
   shell.logoImages = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC windowContext = GetDC(Stand().mainWindow);
+  HDC windowContext = GetDC(MainWindow());
   shell.logoSurface = CreateCompatibleDC(windowContext);
   shell.logoBitmap = CreateCompatibleBitmap(windowContext, 32, 32);
-  ReleaseDC(Stand().mainWindow, windowContext);
+  ReleaseDC(MainWindow(), windowContext);
   SelectObject(shell.logoSurface, shell.logoBitmap);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, AboutBoxProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), AboutBoxProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);
