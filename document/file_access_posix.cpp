@@ -393,3 +393,4 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 }
 
 int LastSystemError() { return errno; }
+void ClearSystemError() { errno = 0; }

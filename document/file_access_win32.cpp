@@ -371,3 +371,4 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 }
 
 int LastSystemError() { return static_cast<int>(GetLastError()); }
+void ClearSystemError() { SetLastError(0); }

@@ -29,6 +29,7 @@ Outcome LoadFailure(Step step, Message message, std::string_view path, bool syst
 Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, CharacterImage& image,
                             std::uint32_t* permissions) {
   ReadableFile file;
+  ClearSystemError();
   if (!OpenFileForReading(path, whose, file)) return LoadFailure(step, Message::CannotOpen, path, true);
 
   // An empty file is refused as a short one is, so a double-clicked empty character says why.
@@ -44,12 +45,13 @@ Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, C
 
   const auto length = static_cast<std::int64_t>(size);
   const std::int64_t head = std::min<std::int64_t>(length, SignatureLength);
+  // A read that ends early has met the end of the file; the seam tells no error number for it.
   if (ReadFromFile(file, read.bytes.data(), head) < SignatureLength)
-    return LoadFailure(step, Message::CannotRead, path, true);
+    return LoadFailure(step, Message::CannotRead, path);
   if (std::memcmp(read.bytes.data(), CharacterSignature, SignatureLength) != 0)
     return LoadFailure(step, Message::WrongFile, path);
   if (ReadFromFile(file, read.bytes.data() + SignatureLength, length - SignatureLength) < length - SignatureLength)
-    return LoadFailure(step, Message::CannotRead, path, true);
+    return LoadFailure(step, Message::CannotRead, path);
   image = std::move(read);
   if (permissions != nullptr) *permissions = file.permissions;
   return {};

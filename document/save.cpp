@@ -35,6 +35,7 @@ Outcome WriteCharacterFile(std::optional<std::string_view> path) {
 
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return {};
+  ClearSystemError();
   return WriteOutcome(ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person),
                       Step::Save, *path);
 }
@@ -44,6 +45,7 @@ Outcome WriteBackupFile(std::uint32_t sourcePermissions) {
   ApplyWriteAdjustments();
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return {};
+  ClearSystemError();
   return WriteOutcome(backupWriter(image->bytes.data(), ImageLength(*image)), Step::Backup, BackupFileName);
 }
 

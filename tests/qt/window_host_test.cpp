@@ -4,6 +4,7 @@
 #include "tests/qt/qt_fixture.h"
 
 #include "pages/pages.h"
+#include "platform/accessible_names.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/tab_control.h"
@@ -442,6 +443,19 @@ TEST_F(WindowHostTest, ATabBarTallerThanThePagesPlaceMovesEveryPageBelowIt) {
   }
 }
 
+// The main window's re-synchronisation reaches the page the Qt host shows: opened after the page
+// was made, the character shows in enabled widgets once UM_REFRESH is sent, as after Open.
+TEST_F(WindowHostTest, ARefreshOfTheMainWindowShowsTheCharacterOnThePage) {
+  StartPages(0);
+  ASSERT_FALSE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->isEnabled());
+  OpenCharacter(Hero());  // strength 10
+  SendMessageA(MainWindow(), UM_REFRESH, 0, 0);
+  EXPECT_TRUE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->isEnabled());
+  EXPECT_EQ(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text(), QStringLiteral("10"));
+  EXPECT_TRUE(Shown<QComboBox>(IDC_STANDARD_RACE)->isEnabled());
+  EXPECT_TRUE(qt::WidgetOf(CurrentPage())->isVisible());
+}
+
 TEST_F(WindowHostTest, GroupBoxTitlesAreCentredWhereTheTemplateSaysSo) {
   StartPages(1);
   for (HWND control : CurrentPage()->children) {
@@ -455,48 +469,28 @@ TEST_F(WindowHostTest, GroupBoxTitlesAreCentredWhereTheTemplateSaysSo) {
   EXPECT_EQ(Shown<QGroupBox>(-1)->title(), QStringLiteral("Stealth"));  // the first box: centred
 }
 
-struct NameRow {
-  int tab;
-  int id;
-  const char* name;
-};
-
+// The layer names every control (platform/accessible_names.h, tested there); the widget must
+// carry that very name, for every control of every page that has one.
 TEST_F(WindowHostTest, EveryEditableControlIsNamedByItsLabel) {
-  const NameRow rows[] = {
-      {0, IDC_STANDARD_STRENGTH, "Str:"},
-      {0, IDC_STANDARD_DEXTERITY, "Dex:"},
-      {0, IDC_STANDARD_CHARISMA, "Cha:"},
-      {0, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage"},
-      {0, IDC_STANDARD_MALE, "Male"},
-      {0, IDC_STANDARD_FEMALE, "Female"},
-      {0, IDC_STANDARD_RACE, "Race"},
-      {0, IDC_STANDARD_CLASS, "Class"},
-      {0, IDC_STANDARD_ALIGNMENT, "Alignment"},
-      {0, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)"},
-      {0, IDC_STANDARD_SPECIALIST, "Specialist"},
-      {1, IDC_SPECIAL_STEALTH, "Stealth"},
-      {1, IDC_SPECIAL_PICK_POCKETS, "Pick Pockets"},
-      {1, IDC_SPECIAL_LONG_SWORD, "L.Sword:"},
-      {1, IDC_SPECIAL_SPIKED, "Spiked:"},
-      {1, IDC_SPECIAL_MISSILE, "Missile:"},
-      {1, IDC_SPECIAL_HIT_POINTS, "Hit Point Base"},
-      {1, IDC_SPECIAL_ATTACKS, "Num of Attacks"},
-      {1, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)"},
-      {1, IDC_SPECIAL_MAX_QUANTITIES, "Max Quantitys"},
-      {2, IDC_ADVANCED_SAVE_DEATH, "Paralyzation, Poison and Death Magic:"},
-      {2, IDC_ADVANCED_SAVE_WANDS, "Rod, Staff or Wand:"},
-      {2, IDC_ADVANCED_SAVE_SPELL, "Spell:"},
-      {2, IDC_ADVANCED_THAC0, "THAC0 Base"},
-      {2, IDC_ADVANCED_LORE, "Lore Rating"},
-  };
   OpenCharacter(Hero());
-  int shownTab = -1;
-  for (const NameRow& row : rows) {
-    if (row.tab != shownTab) StartPages(row.tab);
-    shownTab = row.tab;
-    QWidget* widget = qt::WidgetOf(Control(row.id));
-    ASSERT_NE(widget, nullptr) << row.id;
-    EXPECT_EQ(widget->accessibleName().toStdString(), row.name) << "control " << row.id;
+  for (const int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    StartPages(tab);
+    int named = 0;
+    for (HWND control : CurrentPage()->children) {
+      const std::string name = AccessibleName(control);
+      const bool editable = control->control == ControlKind::Edit || control->control == ControlKind::ComboBox ||
+                            control->control == ControlKind::RadioButton || control->control == ControlKind::CheckBox;
+      if (editable) {
+        EXPECT_FALSE(name.empty()) << "control " << control->id << " has no name";
+      }
+      if (name.empty()) continue;
+      ++named;
+      QWidget* widget = qt::WidgetOf(control);
+      ASSERT_NE(widget, nullptr) << control->id;
+      EXPECT_EQ(widget->accessibleName().toStdString(), name) << "control " << control->id;
+    }
+    EXPECT_GT(named, 0);
   }
   // The level edits are named by their boxes, whose captions the page sets after the class.
   ReleaseEditorState();
