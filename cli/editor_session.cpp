@@ -305,6 +305,7 @@ std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
   // refresh that enables and reloads it as for an open file.
   HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
   PageHost pages;
+  pages.instance = GetModuleHandleA(nullptr);
   MakeTabControl(pages, owner);
   std::vector<ShownValue> shown;
   for (std::size_t tab = 0; tab < TabCount; ++tab) {
