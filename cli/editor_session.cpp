@@ -133,7 +133,7 @@ bool PutBackupInPlace(std::vector<std::string>& errors) {
                                                          static_cast<std::uint32_t>(keptBackup.bytes.size()),
                                                          NameOwner::Program, keptBackup.permissions));
   if (failure == Message::None) return true;
-  errors.push_back(FormatMessage(failure, BackupFileName));
+  errors.push_back(TextOf(failure, BackupFileName));
   return false;
 }
 

@@ -34,9 +34,9 @@ OutcomeListener outcomeListener = nullptr;
 
 }  // namespace
 
-const MessageText& TextOf(Message message) { return Messages[static_cast<std::size_t>(message)]; }
+const MessageText& RowOf(Message message) { return Messages[static_cast<std::size_t>(message)]; }
 
-std::string FormatMessage(Message message, std::string_view file) { return FormatMessageText(TextOf(message).text, file); }
+std::string TextOf(Message message, std::string_view file) { return FormatMessageText(RowOf(message).text, file); }
 
 Outcome Failure(int result, Step step, Message message, std::string_view file, bool systemError) {
   return {result, step, message, std::string(file), systemError ? LastSystemError() : 0};
@@ -52,20 +52,20 @@ Message MessageFor(ReplaceResult result) {
 }
 
 std::string OutcomeText(const Outcome& outcome) {
-  return outcome.message == Message::None ? std::string() : FormatMessage(outcome.message, outcome.file);
+  return outcome.message == Message::None ? std::string() : TextOf(outcome.message, outcome.file);
 }
 
 int ShowOutcome(HWND owner, const Outcome& outcome) {
   if (outcomeListener != nullptr) outcomeListener(outcome);
   if (outcome.message != Message::None) {
-    const MessageText& row = TextOf(outcome.message);
+    const MessageText& row = RowOf(outcome.message);
     MessageBoxA(owner, FormatMessageText(row.text, outcome.file), row.caption, row.buttons);
   }
   return outcome.result;
 }
 
 int AskQuestion(HWND owner, Message message, std::string_view file) {
-  const MessageText& row = TextOf(message);
+  const MessageText& row = RowOf(message);
   return MessageBoxA(owner, FormatMessageText(row.text, file), row.caption, row.buttons);
 }
 

@@ -31,10 +31,10 @@ struct MessageText {
 };
 
 // Returns the table's row for message.
-const MessageText& TextOf(Message message);
+const MessageText& RowOf(Message message);
 
 // Returns the text of message with "%s" replaced by file.
-std::string FormatMessage(Message message, std::string_view file);
+std::string TextOf(Message message, std::string_view file);
 
 // The file operation an outcome is about.
 enum class Step {

@@ -78,7 +78,7 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
       EXPECT_TRUE(headless::BoxesShown().empty());
       continue;
     }
-    EXPECT_EQ(OnlyBox().text, FormatMessage(row.message, file));
+    EXPECT_EQ(OnlyBox().text, TextOf(row.message, file));
     EXPECT_EQ(OnlyBox().text, OutcomeText(outcome));
     std::string text = row.text;
     if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file);
