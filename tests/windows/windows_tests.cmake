@@ -13,3 +13,4 @@ add_test(NAME EndToEnd.RangerUnderWine
          COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
+include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)

@@ -1,0 +1,5 @@
+# The resources of both Windows programs, read back from the built files (no Wine needed).
+find_program(WRESTOOL wrestool REQUIRED)
+add_test(NAME Windows.ProgramResources
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/program_resources.py ${PROJECT_VERSION}
+                 $<TARGET_FILE:skaldrun> $<TARGET_FILE:skaldrun-cli>)
