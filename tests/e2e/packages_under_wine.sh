@@ -32,6 +32,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 cd "$work" || exit 1
 
 # winemenubuilder would copy the shortcut and the association into the Linux desktop of whoever runs this.
@@ -140,8 +141,9 @@ query 'HKCR\Skaldrun.Character\DefaultIcon' /ve | grep -qF 'C:\Program Files\Ska
 old_code=$(product_code "$msi")
 query "$uninstall\\$old_code" /v DisplayVersion | grep -q "REG_SZ *$version\$" || fail "no uninstall entry for Skaldrun $version"
 
-# A character opened as Explorer opens it: by its association.
-"$wine" start /unix "$work/characters/hero.chr" >/dev/null 2>&1
+# A character opened as Explorer opens it: by its association. Without one, start waits on a
+# message box of its own, hence the timeout.
+timeout 30 "$wine" start /unix "$work/characters/hero.chr" >/dev/null 2>&1
 window=$(window_titled 'Skaldrun - [hero.chr]') && close_editor "$window" ||
   fail "opening hero.chr started no editor titled after it"
 
