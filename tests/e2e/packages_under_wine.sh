@@ -7,7 +7,7 @@
 #   the installer's, and its skaldrun.exe opens a character in a window titled after it;
 # - msiexec /i puts the programs into Program Files, the shortcut into the Start menu, the
 #   association and the uninstall entry into the registry; opening a .chr through the association
-#   starts the editor on it;
+#   starts the editor on it, in the character's folder;
 # - an installer of a newer version replaces this one, and msiexec /x of it leaves nothing behind.
 # Needs an X server (xvfb-run).
 #   packages_under_wine.sh VERSION MSI ZIP MAKE_CHARACTER_EXE
@@ -85,16 +85,20 @@ window_titled() {
   done
   return 1
 }
-# Closes the editor's window WINDOW as a person does, with Alt+F4, and waits up to 10 seconds for it
-# to go.
+# Closes the editor's window WINDOW as a person does, with Alt+F4, and waits up to 10 seconds for
+# its process to end: Windows Installer cannot replace or remove a program that still runs.
 close_editor() {
+  local pid
+  pid=$(xdotool getwindowpid "$1" 2>/dev/null)
   timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key alt+F4
   for _ in $(seq 100); do
-    xdotool search --name '^Skaldrun' >/dev/null 2>&1 || return 0
+    if ! xdotool search --name '^Skaldrun' >/dev/null 2>&1; then
+      [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null && return 0
+    fi
     sleep 0.1
   done
-  fail "the editor did not close on Alt+F4"
+  fail "the editor did not end on Alt+F4"
 }
 
 timeout 120 "$wine" wineboot -i >/dev/null 2>&1 || stop "could not make a Wine prefix"
@@ -146,6 +150,8 @@ query "$uninstall\\$old_code" /v DisplayVersion | grep -q "REG_SZ *$version\$" |
 timeout 30 "$wine" start /unix "$work/characters/hero.chr" >/dev/null 2>&1
 window=$(window_titled 'Skaldrun - [hero.chr]') && close_editor "$window" ||
   fail "opening hero.chr started no editor titled after it"
+# Started so, the editor works in the character's folder, as it does from Explorer.
+[ -f characters/skaldrun.bak ] || fail "opened through its association, the editor wrote no skaldrun.bak beside hero.chr"
 
 # --- A newer version over it, from the same source and files: it takes the older one's place.
 IFS=. read -r major minor patch _ <<<"$version"
