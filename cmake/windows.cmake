@@ -135,4 +135,4 @@ function(add_windows_program_resources)
   add_windows_resources(skaldrun-cli skaldrun-cli.exe "Skaldrun's command line: reads, reports and edits characters"
     "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>\n      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>")
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_windows_program_resources)
+cmake_language(DEFER CALL add_windows_program_resources)

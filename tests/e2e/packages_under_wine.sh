@@ -45,6 +45,7 @@ has_row() { row "$1" "$2" | grep -qxF "$3" || fail "the $1 table has no row '$3'
 # --- The installer's tables.
 has_row Property ProductVersion $'ProductVersion\t'"$version"
 has_row Property UpgradeCode $'UpgradeCode\t'"$upgrade_code"
+has_row Property ARPPRODUCTICON $'ARPPRODUCTICON\tskaldrun.ico'
 has_row Directory INSTALLDIR $'INSTALLDIR\tProgramFiles64Folder\tSkaldrun'
 [ "$(row Shortcut StartMenuSkaldrun | cut -f2,3,5,12)" = $'ProgramMenuFolder\tSkaldrun\t[#SkaldrunExe]\tPersonalFolder' ] ||
   fail "the Start menu shortcut is '$(row Shortcut StartMenuSkaldrun | tr '\t' ' ')'"
@@ -156,6 +157,7 @@ window=$(window_titled 'Skaldrun - [hero.chr]') && close_editor "$window" ||
 # --- A newer version over it, from the same source and files: it takes the older one's place.
 IFS=. read -r major minor patch _ <<<"$version"
 newer="$major.${minor:-0}.$(( ${patch:-0} + 1 ))"
+wrestool -x --type=14 --name=1 -o extracted/Skaldrun/skaldrun.ico extracted/Skaldrun/skaldrun.exe
 (cd extracted/Skaldrun && wixl -a x64 -D "Version=$newer" -o "$work/newer.msi" "$wxs" >/dev/null 2>&1) ||
   stop "could not build the installer of $newer"
 timeout 120 "$wine" msiexec /i "$work/newer.msi" /qn || stop "msiexec /i of $newer failed"

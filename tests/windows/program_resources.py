@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """What Explorer and Windows read from the built programs, read back with icoutils and binutils:
 the program's icon group first and the character file's second, each at 16, 24, 32, 48 and 256
-pixels; the version resource naming the program and carrying the project's version; a manifest for
+pixels, the program's 16 and 32 pixel images being the very pixels draw_art.py draws; the version
+resource naming the program and carrying the project's version; a manifest for
 Windows 10 and 11 with UTF-8 as the code page and the common controls of version 6, per-monitor DPI
 awareness in the command line's alone; and no symbol table.
-    program_resources.py VERSION SKALDRUN_EXE SKALDRUN_CLI_EXE"""
+    program_resources.py VERSION DRAW_ART_PY SKALDRUN_EXE SKALDRUN_CLI_EXE"""
 
 import os
 import struct
@@ -12,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+import zlib
 
 ICON_SIZES = [16, 24, 32, 48, 256]
 ASM1 = "{urn:schemas-microsoft-com:asm.v1}"
@@ -53,6 +55,44 @@ def resource(exe, kind, name, raw):
         return data, sizes
 
 
+def png_pixels(path):
+    """The RGBA pixels of an 8-bit RGB or RGBA PNG without interlacing, rows of (r, g, b, a), every
+    fully transparent pixel as (0, 0, 0, 0)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, chunks = 8, {}
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + length]
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    assert depth == 8 and colour in (2, 6) and interlace == 0, f"{path}: a PNG kind this test does not read"
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(chunks[b"IDAT"])
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        previous = line
+        pixels = [tuple(line[i:i + channels]) + ((255,) if channels == 3 else ()) for i in range(0, stride, channels)]
+        rows.append([p if p[3] else (0, 0, 0, 0) for p in pixels])
+    return rows
+
+
 def version_strings(data):
     """The strings of a VS_VERSIONINFO block and its fixed numbers: each block is its length, its
     value's length, its type, a UTF-16 key, then its value and its children, all 4-byte aligned."""
@@ -84,6 +124,20 @@ def version_strings(data):
     return strings, fixed
 
 
+def icon_pixels(exe, size):
+    with tempfile.TemporaryDirectory() as folder:
+        icon = os.path.join(folder, "icon.ico")
+        run("wrestool", "-x", "--type=14", "--name=1", "-o", icon, exe)
+        if not os.path.exists(icon):
+            return None
+        run("icotool", "-x", f"--width={size}", "-o", folder, icon)
+        images = [name for name in os.listdir(folder) if name.endswith(".png")]
+        return png_pixels(os.path.join(folder, images[0])) if len(images) == 1 else None
+
+
+drawn = {}
+
+
 def check_program(exe, file_name, description, dpi_aware, version):
     listing = run("wrestool", "-l", exe).decode()
     for kind, name in [(14, 1), (14, 2), (16, 1), (24, 1)]:
@@ -93,6 +147,9 @@ def check_program(exe, file_name, description, dpi_aware, version):
     for group in (1, 2):
         _, sizes = resource(exe, 14, group, raw=False)
         check(sorted(sizes) == ICON_SIZES, f"{file_name}: icon group {group} has sizes {sizes}, not {ICON_SIZES}")
+    for size in (16, 32):
+        shown = icon_pixels(exe, size)
+        check(shown == drawn[size], f"{file_name}: the {size} pixel icon is not the one draw_art.py draws")
 
     data, _ = resource(exe, 16, 1, raw=True)
     if data is None:
@@ -146,7 +203,11 @@ def check_program(exe, file_name, description, dpi_aware, version):
 
 
 def main():
-    version, *exes = sys.argv[1:]
+    version, draw_art, *exes = sys.argv[1:]
+    with tempfile.TemporaryDirectory() as folder:
+        run(sys.executable, draw_art, "--icons", folder)
+        for size in (16, 32):
+            drawn[size] = png_pixels(os.path.join(folder, f"icon_{size}.png"))
     for exe, (file_name, description, dpi_aware) in zip(exes, PROGRAMS):
         check(os.path.basename(exe) == file_name, f"{exe} is not {file_name}")
         check_program(exe, file_name, description, dpi_aware, version)
