@@ -123,7 +123,7 @@ function(add_windows_resources target file_name description dpi)
   set_source_files_properties(${CMAKE_BINARY_DIR}/${target}.rc PROPERTIES
     OBJECT_DEPENDS "${SKALDRUN_WINDOWS_ART}/skaldrun.ico;${SKALDRUN_WINDOWS_ART}/character.ico;${SKALDRUN_RC_MANIFEST}")
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
-  # The downloads carry the programs without their symbol tables: a quarter of the editor's size.
+  # The downloads carry the programs without their symbol tables, more than half of each file.
   target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
