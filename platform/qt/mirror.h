@@ -11,7 +11,6 @@
 #include "platform/windows.h"
 #include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -34,6 +33,8 @@ class QWidget;
 
 namespace qt::detail {
 
+class IconControl;
+
 // The widgets that stand for one window; only the members of its kind are set.
 struct Mirror {
   QWidget* widget = nullptr;         // the window itself
@@ -43,13 +44,13 @@ struct Mirror {
   QLineEdit* edit = nullptr;
   QComboBox* list = nullptr;
   QAbstractButton* button = nullptr;
-  QLabel* label = nullptr;           // statics and the icon control
+  QLabel* label = nullptr;           // statics
+  IconControl* icon = nullptr;       // the icon control
   QGroupBox* group = nullptr;
   HMENU menu = nullptr;              // top-level windows: the menu the menu bar was built from
   std::vector<QAction*> actions;     // one per menu item in menu order, nullptr for a separator
   QSize clientSize;                  // top-level windows: the client size last fitted to
   bool placed = false;               // top-level windows: shown at their place; not moved again
-  QImage pixels;                     // the icon control: wraps the layer's pixel buffer, made once
   std::uint64_t drawCount = 0;       // the icon control: copies already shown
   std::string shownText;             // the window's text as last shown
 };
@@ -80,7 +81,7 @@ void PersonClicked(HWND button);
 void PersonPicked(HWND list, int index);
 void PersonPickedTab(HWND tabControl, int index);
 void PersonChoseCommand(HWND window, int command);
-// The close box, a key on the main window itself and the icon control's painting are watched.
+// The close box, a key on the main window itself and dropped files are watched.
 void Watch(QWidget* widget, HWND window);
 void Unwatch(QWidget* widget);
 
