@@ -132,13 +132,17 @@ void IconControl::Compose() {
   }
 }
 
+// The widget whose X window the control is drawn in: its own if it has one, else the nearest one
+// around it that has.
+const QWidget* IconControl::DrawnIn() const { return internalWinId() != 0 ? this : nativeParentWidget(); }
+
 // Puts the composed image on the X window at the control's place, a request the server answers
 // with nothing; false where there is no X server or the window is of a kind it would not show as
 // laid out in memory, and Qt paints the image instead. Nothing of Qt's lies above the control.
 bool IconControl::PutOnScreen() {
   if (screen_ == nullptr) return false;
-  const QWidget* top = window();
-  const WId shownIn = top->internalWinId();
+  const QWidget* drawnIn = DrawnIn();
+  const WId shownIn = drawnIn != nullptr ? drawnIn->internalWinId() : 0;
   if (shownIn == 0 || shown_.isNull() || !isVisible()) return true;  // painted when first shown
   OnScreen& on = *screen_;
   if (on.window != shownIn) {
@@ -152,7 +156,7 @@ bool IconControl::PutOnScreen() {
     on.context = xcb_generate_id(on.connection);
     xcb_create_gc(on.connection, on.context, on.window, 0, nullptr);
   }
-  const QPoint at = mapTo(top, QPoint());
+  const QPoint at = drawnIn == this ? QPoint() : mapTo(drawnIn, QPoint());
   xcb_put_image(on.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, on.window, on.context, static_cast<std::uint16_t>(shown_.width()),
                 static_cast<std::uint16_t>(shown_.height()), static_cast<std::int16_t>(at.x()),
                 static_cast<std::int16_t>(at.y()), 0, on.depth, static_cast<std::uint32_t>(shown_.sizeInBytes()),
@@ -172,12 +176,14 @@ void IconControl::paintEvent(QPaintEvent*) {
 // An exposed window shows Qt's own picture of it again, unpainted; the control's would be that
 // of an earlier copy, so it is painted anew first.
 bool IconControl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && putSincePainted_ && watched == window()->windowHandle()) update(rect());
+  if (event->type() == QEvent::Expose && putSincePainted_ && DrawnIn() != nullptr && watched == DrawnIn()->windowHandle())
+    update(rect());
   return QWidget::eventFilter(watched, event);
 }
 
 void IconControl::showEvent(QShowEvent* event) {
-  if (QWindow* shownIn = window()->windowHandle(); shownIn != nullptr && screen_ != nullptr)
+  const QWidget* drawnIn = DrawnIn();
+  if (QWindow* shownIn = drawnIn != nullptr ? drawnIn->windowHandle() : nullptr; shownIn != nullptr && screen_ != nullptr)
     shownIn->installEventFilter(this);
   QWidget::showEvent(event);
 }

@@ -36,6 +36,7 @@ class IconControl final : public QWidget {
   struct OnScreen;  // the X server's connection, window, graphics context and depth
 
   void Compose();
+  const QWidget* DrawnIn() const;
   bool PutOnScreen();
 
   QImage icon_;     // the icon resource as decoded
