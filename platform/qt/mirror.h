@@ -1,6 +1,7 @@
 // The window mirror's own record and what its files share: one Mirror of widgets for every window
 // of the layer, found by the window's handle, and the calls each job's file offers the others.
 //   make_widgets.cpp   a widget for each kind of window, laid out from its template
+//   icon_control.cpp   the icon control's widget, which shows copies onto it at once
 //   mirror_state.cpp   the widgets kept equal to the layer's records, accessible names included
 //   person_input.cpp   what a person does with a widget, as the layer's person calls
 //   sizes.cpp          the main window's place and size, the tab control's and its page's

@@ -71,7 +71,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$box" ] || fail "the About box did not open"
-sleep 0.5  # past the menu's closing and the box's first paint
+sleep 1  # past the menu's closing and the box's first paint
 
 (
   i=0
