@@ -137,9 +137,10 @@ void IconControl::Compose() {
 const QWidget* IconControl::DrawnIn() const { return internalWinId() != 0 ? this : nativeParentWidget(); }
 
 // Puts the composed image on the X window at the control's place, a request the server answers
-// with nothing; false where there is no X server or the window is of a kind it would not show as
-// laid out in memory, and Qt paints the image instead. Nothing of Qt's lies above the control.
+// with nothing; false where there is no X server, the screen is scaled, or the window is of a kind
+// it would not show as laid out in memory, and Qt paints the image instead. Nothing of Qt's lies above the control.
 bool IconControl::PutOnScreen() {
+  if (screen_ != nullptr && devicePixelRatioF() != 1.0) screen_.reset();  // scaled: Qt knows where its pixels go
   if (screen_ == nullptr) return false;
   const QWidget* drawnIn = DrawnIn();
   const WId shownIn = drawnIn != nullptr ? drawnIn->internalWinId() : 0;
