@@ -19,7 +19,7 @@ namespace qt::detail {
 
 struct IconControl::OnScreen {
   xcb_connection_t* connection = nullptr;
-  xcb_window_t window = 0;       // the top-level window the control lies in
+  xcb_window_t window = 0;       // the X window the control is drawn in
   xcb_gcontext_t context = 0;
   std::uint8_t depth = 0;
 };
@@ -138,7 +138,8 @@ const QWidget* IconControl::DrawnIn() const { return internalWinId() != 0 ? this
 
 // Puts the composed image on the X window at the control's place, a request the server answers
 // with nothing; false where there is no X server, the screen is scaled, or the window is of a kind
-// it would not show as laid out in memory, and Qt paints the image instead. Nothing of Qt's lies above the control.
+// that would not show the image as laid out in memory, and Qt paints it instead. Nothing of Qt's
+// lies above the control.
 bool IconControl::PutOnScreen() {
   if (screen_ != nullptr && devicePixelRatioF() != 1.0) screen_.reset();  // scaled: Qt knows where its pixels go
   if (screen_ == nullptr) return false;

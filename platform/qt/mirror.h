@@ -82,7 +82,7 @@ void PersonClicked(HWND button);
 void PersonPicked(HWND list, int index);
 void PersonPickedTab(HWND tabControl, int index);
 void PersonChoseCommand(HWND window, int command);
-// The close box, a key on the main window itself and dropped files are watched.
+// The close box, a key on the main window itself and a file dropped on it are watched.
 void Watch(QWidget* widget, HWND window);
 void Unwatch(QWidget* widget);
 
