@@ -89,6 +89,69 @@ std::string WithShown(const std::optional<std::int64_t>& value, const ShownValue
   return ValueText(value) + " (" + shown->text + ")";
 }
 
+// Returns the length of the well-formed UTF-8 sequence that text starts with, with its code point
+// in character; 0 when text starts with none (a stray, overlong, surrogate or too large one).
+std::size_t WellFormedLength(std::string_view text, char32_t& character) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    character = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  unsigned char low = 0x80;   // the range the second byte must lie in
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return 0;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  character = value;
+  return length;
+}
+
+// The characters a terminal acts on instead of showing: the C0 and C1 controls and DEL, which can
+// move the cursor, split a line or start an escape sequence, and the bidirectional controls, which
+// can make a name read as another.
+// first    last
+constexpr char32_t HiddenControls[][2] = {
+    {0x0000, 0x001F},
+    {0x007F, 0x009F},
+    {0x061C, 0x061C},
+    {0x200E, 0x200F},
+    {0x202A, 0x202E},
+    {0x2066, 0x2069},
+};
+static_assert(std::size(HiddenControls) == 6);
+
+bool IsHiddenControl(char32_t character) {
+  return std::ranges::any_of(HiddenControls,
+                             [character](const auto& range) { return character >= range[0] && character <= range[1]; });
+}
+
+// Whether the escaped form of text starts with a backslash or an x, which a backslash before it
+// would run into.
+bool WrittenWithABackslash(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.front() == 'x' || text.front() == '\\') return true;
+  char32_t character = 0;
+  return WellFormedLength(text, character) == 0 || IsHiddenControl(character);
+}
+
 }  // namespace
 
 std::optional<std::string> CharacterName(const CharacterImage& image) {
@@ -112,18 +175,22 @@ std::string EscapedForTerminal(std::string_view text) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string escaped;
   escaped.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // U+0080..U+009F, the C1 controls, arrive as C2 80..C2 9F in UTF-8.
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (byte < 0x20 || byte == 0x7F || c1) {
-      const unsigned char shown = c1 ? static_cast<unsigned char>(text[++i]) : byte;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t character = 0;
+    const std::size_t length = WellFormedLength(text.substr(at), character);
+    if (length != 0 && !IsHiddenControl(character)) {
+      // A backslash is doubled only where it would otherwise read as the start of an escape, so
+      // a Windows path keeps its look.
+      if (character == '\\' && WrittenWithABackslash(text.substr(at + 1))) escaped += '\\';
+      escaped.append(text.substr(at, length));
+      at += length;
+      continue;
+    }
+    for (const std::size_t end = at + std::max<std::size_t>(length, 1); at < end; ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
       escaped += "\\x";
-      escaped += digits[shown >> 4];
-      escaped += digits[shown & 0xF];
-    } else {
-      escaped += static_cast<char>(byte);
+      escaped += digits[byte >> 4];
+      escaped += digits[byte & 0xF];
     }
   }
   return escaped;
@@ -162,9 +229,11 @@ std::string ShowText(const CharacterReport& report) {
 std::string ShowJson(const CharacterReport& report) {
   using Json = nlohmann::ordered_json;
   Json out;
-  out["file"] = report.file;
+  // Escaped as on the terminal, so that every name survives a file name's stray bytes unchanged
+  // and a value printed by jq -r is as safe as the text output.
+  out["file"] = EscapedForTerminal(report.file);
   const std::optional<std::string> name = CharacterName(report.image);
-  out["name"] = name ? Json(*name) : Json(nullptr);
+  out["name"] = name ? Json(EscapedForTerminal(*name)) : Json(nullptr);
 
   Json fieldValues = Json::object();
   for (const Field* field : CharacterFields) {

@@ -21,8 +21,11 @@ struct CharacterReport {
 // as UTF-8; none when the file ends before those 32 bytes do.
 std::optional<std::string> CharacterName(const CharacterImage& image);
 
-// Returns text fit to print on a terminal: each control character, which could move the cursor,
-// split a line or start an escape sequence, as \xHH.
+// Returns text fit to print on a terminal, from which the original bytes can be told exactly: each
+// byte of a control character (C0, DEL, C1) or of a bidirectional control (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), and each byte that is not part of well-formed UTF-8, as
+// \xHH; a backslash that comes before an x, a backslash or an escaped byte as \\. Everything else is
+// kept as it is, so a plain name or a Windows path reads as given.
 std::string EscapedForTerminal(std::string_view text);
 
 // Shows onDisk on the editor's pages and keeps what they show.
@@ -31,7 +34,8 @@ CharacterReport DescribeCharacter(std::string file, CharacterImage onDisk);
 // One aligned line a field: its name, its stored value and what the editor shows for it.
 std::string ShowText(const CharacterReport& report);
 
-// One JSON object on one line, with the keys file, name, fields, effective and shown.
+// One JSON object on one line, with the keys file, name, fields, effective and shown; file and name
+// are escaped as EscapedForTerminal escapes them.
 std::string ShowJson(const CharacterReport& report);
 
 struct DiffOutcome {

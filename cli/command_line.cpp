@@ -6,13 +6,21 @@
 
 #include <CLI/CLI.hpp>
 
+#include <new>
 #include <optional>
+#include <sstream>
 
 #ifndef SKALDRUN_VERSION
 #error "the build defines SKALDRUN_VERSION"
 #endif
 
 namespace {
+
+// Written without a backslash, since the help is escaped as everything printed is.
+constexpr const char* EscapingHelp =
+    "Names are printed, in JSON too, with each byte of a control character (C0, DEL, C1, the bidirectional "
+    "controls) or of text that is not UTF-8 as a backslash, x and two hex digits, and a backslash that would run "
+    "into such an escape doubled.";
 
 constexpr const char* ExitCodesHelp =
     "Exit codes: 0 done, 1 diff found differences, 2 a usage or value error, "
@@ -33,23 +41,44 @@ void Report(std::ostream& err, const std::vector<std::string>& errors) {
   for (const std::string& error : errors) err << "skaldrun-cli: " << EscapedForTerminal(error) << "\n";
 }
 
+// Memory ran out while a file was dealt with, outside the editor's own handling of it.
+std::string OutOfMemory(std::string_view file) { return std::string(file) + ": Not enough memory!"; }
+
+// Writes text escaped line by line: CLI11's messages repeat what they were given.
+void WriteEscapedLines(std::ostream& stream, const std::string& text) {
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    stream << EscapedForTerminal(std::string_view(text).substr(start, end - start));
+    if (end < text.size()) stream << "\n";
+    start = end + 1;
+  }
+}
+
 // Each file in turn, so a folder of characters is read in one process; one that cannot be read
 // is reported and the others still shown.
 int RunShow(const std::vector<std::string>& files, bool json, bool backup, std::ostream& out, std::ostream& err) {
   int result = ExitDone;
   bool first = true;
   for (const std::string& file : files) {
-    CharacterImage onDisk;
-    std::vector<std::string> errors;
-    const int loaded = LoadAsTheEditorDoes(file, backup, onDisk, errors);
-    Report(err, errors);
-    if (loaded != ExitDone) {
-      result = loaded;
+    std::string shown;
+    try {
+      CharacterImage onDisk;
+      std::vector<std::string> errors;
+      const int loaded = LoadAsTheEditorDoes(file, backup, onDisk, errors);
+      Report(err, errors);
+      if (loaded != ExitDone) {
+        result = loaded;
+        continue;
+      }
+      const CharacterReport report = DescribeCharacter(file, std::move(onDisk));
+      shown = json ? ShowJson(report) : ShowText(report);
+    } catch (const std::bad_alloc&) {
+      Report(err, {OutOfMemory(file)});
+      result = ExitFileError;
       continue;
     }
-    const CharacterReport report = DescribeCharacter(file, std::move(onDisk));
     if (!json && !first) out << "\n";
-    out << (json ? ShowJson(report) : ShowText(report));
+    out << shown;
     first = false;
   }
   return result;
@@ -70,37 +99,55 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
 
   std::vector<std::string> errors;
   std::vector<std::string> notes;
-  const int result = RunSet(request, errors, &notes);
+  int result = ExitFileError;
+  try {
+    result = RunSet(request, errors, &notes);
+  } catch (const std::bad_alloc&) {
+    errors.push_back(OutOfMemory(request.file));
+  }
   Report(err, errors);
   Report(err, notes);
   return result;
 }
 
+// Loads and describes one file for diff; none when it cannot be, the reason reported.
+std::optional<CharacterReport> DescribedFile(const std::string& file, std::ostream& err) {
+  try {
+    CharacterImage image;
+    std::vector<std::string> errors;
+    const int loaded = LoadAsTheEditorDoes(file, false, image, errors);
+    Report(err, errors);
+    if (loaded != ExitDone) return std::nullopt;
+    return DescribeCharacter(file, std::move(image));
+  } catch (const std::bad_alloc&) {
+    Report(err, {OutOfMemory(file)});
+    return std::nullopt;
+  }
+}
+
 // The first file beside each of the others; with more than two, each comparison opens with a line
 // that names both.
 int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-  CharacterImage firstImage;
-  std::vector<std::string> errors;
-  const int loadedFirst = LoadAsTheEditorDoes(files[0], false, firstImage, errors);
-  Report(err, errors);
-  if (loadedFirst != ExitDone) return ExitFileError;
-  const CharacterReport first = DescribeCharacter(files[0], std::move(firstImage));
+  const std::optional<CharacterReport> first = DescribedFile(files[0], err);
+  if (!first) return ExitFileError;
 
   bool failed = false;
   bool differs = false;
   for (std::size_t i = 1; i < files.size(); ++i) {
-    CharacterImage other;
-    errors.clear();
-    const int loaded = LoadAsTheEditorDoes(files[i], false, other, errors);
-    Report(err, errors);
-    if (loaded != ExitDone) {
+    const std::optional<CharacterReport> other = DescribedFile(files[i], err);
+    std::optional<DiffOutcome> outcome;
+    try {
+      if (other) outcome = DiffCharacters(*first, *other);
+    } catch (const std::bad_alloc&) {
+      Report(err, {OutOfMemory(files[i])});
+    }
+    if (!outcome) {
       failed = true;
       continue;
     }
-    const DiffOutcome outcome = DiffCharacters(first, DescribeCharacter(files[i], std::move(other)));
     if (files.size() > 2) out << "diff " << EscapedForTerminal(files[0]) << " " << EscapedForTerminal(files[i]) << "\n";
-    out << outcome.text;
-    differs = differs || !outcome.identical;
+    out << outcome->text;
+    differs = differs || !outcome->identical;
   }
   if (failed) return ExitFileError;
   return differs ? ExitDiffers : ExitDone;
@@ -125,9 +172,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   CLI::App app{"Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
                "own rules: the values go through the very pages of the editor.",
                "skaldrun-cli"};
-  app.footer(ExitCodesHelp);
+  app.footer(std::string(ExitCodesHelp) + "\n" + EscapingHelp);
   app.set_version_flag("--version", std::string("skaldrun-cli ") + SKALDRUN_VERSION);
   app.require_subcommand(1);
+  // Options are the -- forms on every system: a Windows path such as /saves/hero.chr is a file.
+  app.allow_windows_style_options(false);
 
   if (RefusesAnUnknownCommand(args, err)) return ExitRefused;
 
@@ -164,15 +213,25 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   diff->add_option("FILES", compared, "the character files A B [C...]")->required()->expected(2, -1);
   diff->footer(ExitCodesHelp);
 
+  for (CLI::App* command : {show, set, diff}) command->allow_windows_style_options(false);
+
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream help;
+  std::ostringstream complaint;
+  std::optional<int> answered;
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::Success& e) {
-    return app.exit(e, out, err);
+    answered = app.exit(e, help, complaint);
   } catch (const CLI::ParseError& e) {
-    app.exit(e, out, err);
-    return ExitRefused;
+    app.exit(e, help, complaint);
+    answered = ExitRefused;
+  }
+  if (answered) {
+    WriteEscapedLines(out, help.str());
+    WriteEscapedLines(err, complaint.str());
+    return *answered;
   }
 
   if (show->parsed()) return RunShow(files, json, backup, out, err);

@@ -32,6 +32,7 @@ void ResetProgram() {
 // caller's folder only once nothing has been refused.
 struct KeptBackup {
   std::vector<std::uint8_t> bytes;
+  std::uint32_t permissions = 0666;  // what the editor's own backup of the same load would get
   bool made = false;
 };
 
@@ -40,6 +41,7 @@ KeptBackup keptBackup;
 ReplaceResult KeepBackup(const std::uint8_t* data, std::uint32_t size) {
   try {
     keptBackup.bytes.assign(data, data + size);
+    keptBackup.permissions = BackupFilePermissions();
   } catch (const std::bad_alloc&) {
     return ReplaceResult::WriteFailed;
   }
@@ -61,6 +63,12 @@ class BackupKeptInMemory {
   BackupKeptInMemory(const BackupKeptInMemory&) = delete;
   BackupKeptInMemory& operator=(const BackupKeptInMemory&) = delete;
 };
+
+void (*afterSaveProbe)(AfterSave) = nullptr;
+
+void Probe(AfterSave step) {
+  if (afterSaveProbe != nullptr) afterSaveProbe(step);
+}
 
 bool IsWriteFailure(const headless::BoxShown& box) {
   return box.caption == "File Error" || box.caption == "Write Error";
@@ -105,7 +113,8 @@ void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, st
 bool PutBackupInPlace(std::vector<std::string>& errors) {
   if (!keptBackup.made) return false;
   switch (ReplaceFileContents(BackupFileName, keptBackup.bytes.data(),
-                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program)) {
+                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program,
+                              keptBackup.permissions)) {
     case ReplaceResult::Replaced: return true;
     case ReplaceResult::OpenFailed: errors.push_back(FormatMessageText("Error opening file, %s", BackupFileName)); break;
     case ReplaceResult::WriteFailed: errors.push_back(FormatMessageText("Error writing file, %s", BackupFileName)); break;
@@ -181,6 +190,7 @@ struct SetPlay {
   std::size_t boxesBeforeSave = 0;
   std::vector<std::string> errors;
   std::optional<CharacterImage> saved;  // the image as Save left it
+  bool outOfMemoryAfterSave = false;    // the image could not be kept for the notes
 };
 
 void Stop(SetPlay& play, int exitCode, std::string error) {
@@ -238,8 +248,16 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       headless::AnswerNextQuestion(IDYES);
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
     }
-    if (!play.saveChosen) Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
-    play.saved = Editor().image;
+    if (!play.saveChosen) {
+      Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
+      return;
+    }
+    try {
+      Probe(AfterSave::KeepSavedImage);
+      play.saved = Editor().image;
+    } catch (const std::bad_alloc&) {
+      play.outOfMemoryAfterSave = true;
+    }
   });
 }
 
@@ -248,11 +266,12 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors) {
   ResetProgram();
   CharacterImage image;
-  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image) != 0;
+  std::uint32_t permissions = 0666;
+  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image, &permissions) != 0;
   if (done && backup) {
     // What the editor's load does with the file it has read: adopt it, then write the backup.
     Editor().image = image;
-    WriteBackupFile(nullptr);
+    WriteBackupFile(nullptr, permissions);
   }
   ReportBoxes(0, path, errors);
   done = done && (!backup || headless::BoxesShown().empty());
@@ -305,6 +324,24 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
       }
   }
   ResetProgram();
-  if (exitCode == ExitDone && notes != nullptr && play.saved) NoteStoredValues(request, *play.saved, *notes);
+  if (exitCode != ExitDone) return exitCode;
+  // The file is as the person's entries left it; only what the notes would tell is lost.
+  bool outOfMemory = play.outOfMemoryAfterSave;
+  if (!outOfMemory && notes != nullptr && play.saved) {
+    std::vector<std::string> noted;
+    try {
+      Probe(AfterSave::NoteStoredValues);
+      NoteStoredValues(request, *play.saved, noted);
+      notes->insert(notes->end(), noted.begin(), noted.end());
+    } catch (const std::bad_alloc&) {
+      ResetProgram();
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory)
+    errors.push_back(About(request.output ? *request.output : request.file,
+                           "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
   return exitCode;
 }
+
+void SetAfterSaveProbe(void (*probe)(AfterSave step)) { afterSaveProbe = probe; }

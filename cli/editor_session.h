@@ -52,5 +52,17 @@ struct SetRequest {
 // does not take its value at that moment or a field lies beyond the end of the file (then nothing
 // is written), or ExitFileError; errors holds one line for each thing that went wrong, each
 // beginning with the file it is about. On ExitDone, notes (when given) gets a line for each
-// number the editor stored otherwise than typed, as a cap does.
+// number the editor stored otherwise than typed, as a cap does. Memory running out once the file
+// is saved does not undo the save: the result is still ExitDone, with a line in errors that names
+// the file written, says it was saved and that the notes are missing.
 int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes = nullptr);
+
+// The steps of RunSet that follow a completed save and allocate.
+enum class AfterSave {
+  KeepSavedImage,    // the saved image is copied for the notes
+  NoteStoredValues,  // the pages show the saved image, to compare with what was typed
+};
+
+// For tests: probe is called at the start of each step after a save, and throws std::bad_alloc to
+// stand for memory running out there; nullptr for none.
+void SetAfterSaveProbe(void (*probe)(AfterSave step));

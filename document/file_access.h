@@ -3,10 +3,36 @@
 // calls (file_access_posix.cpp, file_access_win32.cpp); file names are passed to the system as the
 // bytes given (UTF-8 on Windows, turned into wide names at the edge).
 //
-// A replacement never rewrites the old content in place before the new one is whole on disk: the
-// new content goes to a temporary file beside the target, is flushed, and takes the target's
-// place in one rename, after which the folder is flushed too. A failure at any step leaves the
-// target exactly as it was and no temporary file.
+// How a replacement keeps the file whole, as rules the fault tests cite by number. They are those
+// of the POSIX calls. On Windows rules 2, 5, 7 and 8 hold; rule 3's file is a hidden
+// ".NAME.skaldrun-partial-XXXXXXXX.tmp" that the system deletes if the process dies, named by a hard
+// link once whole and flushed; rule 6 is one MoveFileExW with write-through (file_access_win32.cpp).
+//  1. The target is found once, through a descriptor of its folder. A person's name follows links,
+//     but in a sticky, world-writable folder (like /tmp) neither a link nor an existing file is
+//     taken from anyone but the user or the folder's owner: such a name is refused as one that
+//     cannot be opened. The program's own name (skaldrun.bak) never follows a link: a link or a
+//     file there is replaced, never written through, and anything else there is refused.
+//  2. A file nobody may write, or the process may not write, is refused before anything is made.
+//  3. The new content is written whole to a new file beside the target that has no recognisable
+//     name: an anonymous one (O_TMPFILE), else a hidden ".NAME.skaldrun-partial-XXXXXXXX".
+//  4. Only after the last write does it become what the old file was: owner and group where the
+//     process may set them, then exactly the old file's extended attributes (access control lists
+//     among them; none inherited from the folder stays), then the mode with its set-id bits. A new
+//     file, and whatever is written at the program's own name, keeps the permissions it was made
+//     with (ReplaceFileContents' newPermissions), less the umask or as the folder's default access
+//     list gives them.
+//  5. It is flushed. Only a whole, flushed file is ever named "NAME.skaldrun-unsaved-XXXXXXXX".
+//  6. It takes the target's place in one rename (an anonymous file by way of that name, a hidden
+//     one straight from its own), and the folder is flushed.
+//  7. A file with more than one hard link is rewritten in place instead, so that all its names stay
+//     one file: first a whole, flushed copy is named "NAME.skaldrun-unsaved-XXXXXXXX" beside it
+//     (rules 3 to 5) and the folder flushed; then the target is written, cut to its new length,
+//     given back any set-id bit the write cleared and flushed, and only then the copy is removed.
+//     A kill during the rewrite may leave the target mixed, but never without that copy.
+//  8. A failure removes everything the replacement made and leaves the target as it was, except
+//     once the in-place rewrite of rule 7 has begun: then the whole copy stays beside the target.
+//  9. A write past the process's file-size limit (ulimit -f) fails as a full disk does: the signal
+//     that would end the process for it (SIGXFSZ) is ignored while it has its default action.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +44,9 @@ inline constexpr std::uint64_t MaxCharacterFileSize = 4u * 1024 * 1024;
 
 // Whose name a path is: that decides what a symbolic link found at it means.
 enum class NameOwner {
-  Person,   // chosen by the person: a link is followed, unless it lies in a sticky, world-writable
-            // folder and belongs to neither the user nor the folder's owner (the kernel's own rule)
+  Person,   // chosen by the person: a link is followed and a file written, unless it lies in a
+            // sticky, world-writable folder and belongs to neither the user nor the folder's owner
+            // (the kernel's own rules; rule 1)
   Program,  // the program's own name (skaldrun.bak): a link there is never followed; a write
             // replaces the link itself and a read refuses it
 };
@@ -34,6 +61,7 @@ class ReadableFile {
 
   std::intptr_t handle = -1;  // a descriptor, or a HANDLE on Windows; -1 while nothing is open
   std::uint64_t length = 0;   // taken from the open file itself, never from its name
+  std::uint32_t permissions = 0666;  // its mode bits where the system has them, else a new file's
 };
 
 // Opens path once for reading, never blocking on it and never taking it as a terminal, and takes
@@ -54,11 +82,15 @@ enum class ReplaceResult {
 
 // Writes size bytes from data as the whole new content of path. An existing file keeps its
 // permissions, and where the process may set them its owner, group and extended attributes; a new
-// file gets the default permissions.
+// file, and always the program's own name, gets newPermissions less the umask (POSIX; Windows
+// gives a new file its folder's defaults).
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner);
+                                  NameOwner owner, std::uint32_t newPermissions = 0666);
 
-// The steps at which reading or writing a file can fail.
+// The steps at which reading or writing a file can fail. A replacement asks CreateTemporary before
+// making its new file, Write before every write (and before cutting a rewritten file to length),
+// Flush before every flush of a file, and Commit before each name it gives and before an in-place
+// rewrite begins.
 enum class FileStep { Open, Read, CreateTemporary, Write, Flush, Commit };
 
 // A seam for tests: when set, the hook is asked before each step and a true answer makes that step

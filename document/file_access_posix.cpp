@@ -2,14 +2,12 @@
 //
 // A read opens the name once and asks the descriptor what it is, so nothing can be swapped in
 // between a check and the open. A replacement works in the target's folder through a descriptor
-// of it: the new content is written to an anonymous file there (O_TMPFILE), flushed, given a name
-// beside the target and renamed over it at once, so a kill leaves a leftover only in the moment
-// between those two calls, under a name that says what it is. A file with more than one hard
-// link is rewritten in place instead, but only once a whole copy of the new content is on disk
-// beside it.
+// of it and follows the numbered rules of file_access.h; the comments here cite them.
 #include "document/file_access.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -17,6 +15,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,13 +95,14 @@ void Split(const std::string& path, std::string& folder, std::string& name) {
   }
 }
 
-// The kernel's rule for links in a sticky, world-writable folder: one is followed only when it
-// belongs to the user or to the folder's owner, so a link planted there by someone else is not.
-bool MayFollow(const Target& target, const struct stat& link) {
+// The kernel's rules for a sticky, world-writable folder (protected_symlinks, protected_regular):
+// a link there is followed, and a file there written, only when it belongs to the user or to the
+// folder's owner, so nothing planted by someone else is (rule 1).
+bool Trusted(const Target& target, const struct stat& found) {
   struct stat folder {};
   if (::fstat(target.folder.get(), &folder) != 0) return false;
   const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+  return !shared || found.st_uid == ::geteuid() || found.st_uid == folder.st_uid;
 }
 
 // Finds the file a replacement of path is about. False when it must be refused at once.
@@ -119,11 +119,11 @@ bool FindTarget(std::string_view path, NameOwner owner, Target& target) {
     if (S_ISREG(found.st_mode)) {
       target.exists = true;
       target.file = found;
-      return true;
+      return owner == NameOwner::Program || Trusted(target, found);
     }
     if (!S_ISLNK(found.st_mode)) return false;
     if (owner == NameOwner::Program) return true;  // the link itself is replaced, never its target
-    if (!MayFollow(target, found)) return false;
+    if (!Trusted(target, found)) return false;
 
     std::vector<char> to(static_cast<std::size_t>(found.st_size > 0 ? found.st_size : 255) + 1);
     const ssize_t n = ::readlinkat(target.folder.get(), target.name.c_str(), to.data(), to.size());
@@ -153,9 +153,13 @@ std::string RandomSuffix() {
   return suffix;
 }
 
-// The name a temporary gets beside the target: a person who finds one after a power cut sees
-// whose it is and what it holds.
-std::string TemporaryName(const std::string& name) { return name + ".skaldrun-unsaved-" + RandomSuffix(); }
+// The name a whole new version gets beside the target: a person who finds one after a power cut
+// sees whose it is and what it holds (rule 5).
+std::string RecognisableName(const std::string& name) { return name + ".skaldrun-unsaved-" + RandomSuffix(); }
+
+// The name a new file has while it is written, where it cannot be anonymous: hidden, and never
+// taken for a whole version (rule 3).
+std::string PartialName(const std::string& name) { return "." + name + ".skaldrun-partial-" + RandomSuffix(); }
 
 // A new file's content on its way to the target's name.
 struct Temporary {
@@ -164,9 +168,10 @@ struct Temporary {
   std::string name;        // once it has one
 };
 
-// Makes the temporary, named or not; mode is that of a new file before the umask.
-bool CreateTemporary(Target& target, bool named, mode_t mode, Temporary& temporary) {
-  if (!named && ::access("/proc/self/fd", X_OK) == 0) {
+// Makes the new file without a recognisable name (rule 3); mode is that of a new file before the
+// umask.
+bool CreateTemporary(Target& target, mode_t mode, Temporary& temporary) {
+  if (::access("/proc/self/fd", X_OK) == 0) {
     temporary.file = Descriptor(::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (temporary.file.valid()) {
       temporary.anonymous = true;
@@ -175,7 +180,7 @@ bool CreateTemporary(Target& target, bool named, mode_t mode, Temporary& tempora
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return false;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(target.name);
+    std::string name = PartialName(target.name);
     temporary.file = Descriptor(
         ::openat(target.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (temporary.file.valid()) {
@@ -192,13 +197,27 @@ void RemoveTemporary(const Target& target, Temporary& temporary) {
   temporary.name.clear();
 }
 
-// Gives an anonymous temporary its name beside the target.
+// Moves a hidden file to a new name without replacing anything already called that.
+bool MoveToFreeName(const Target& target, const std::string& from, const std::string& to) {
+  const int folder = target.folder.get();
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A file system without that flag: a second name, then the first one goes.
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return false;
+  ::unlinkat(folder, from.c_str(), 0);
+  return true;
+}
+
+// Gives the whole, flushed temporary its recognisable name beside the target (rule 5).
 bool NameTemporary(const Target& target, Temporary& temporary) {
-  if (!temporary.anonymous) return true;
   const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName(target.name);
-    if (::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    std::string name = RecognisableName(target.name);
+    const bool named =
+        temporary.anonymous
+            ? ::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
+            : MoveToFreeName(target, temporary.name, name);
+    if (named) {
       temporary.name = std::move(name);
       return true;
     }
@@ -207,55 +226,70 @@ bool NameTemporary(const Target& target, Temporary& temporary) {
   return false;
 }
 
-// Gives the new file what the old one was: owner and group where the process may set them (before
-// the mode, since a change of owner clears the set-id bits), the mode, then the extended
-// attributes, the access control lists among them. Each is kept where it can be.
-void KeepWhatTheFileWas(const Target& target, int into) {
-  if (::fchown(into, target.file.st_uid, target.file.st_gid) != 0)
-    (void)::fchown(into, static_cast<uid_t>(-1), target.file.st_gid);
-  (void)::fchmod(into, target.file.st_mode & 07777);
+// The names of the extended attributes of a file, each ending in its NUL.
+std::vector<std::string> AttributeNames(int fd) {
+  std::vector<std::string> found;
+  const ssize_t listSize = ::flistxattr(fd, nullptr, 0);
+  if (listSize <= 0) return found;
+  std::vector<char> names(static_cast<std::size_t>(listSize));
+  const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
+  for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed);) {
+    found.emplace_back(names.data() + at);
+    at += found.back().size() + 1;
+  }
+  return found;
+}
 
+// The old file's extended attributes, the access control lists among them, and only those: what
+// the new file took from its folder's default list goes again, so it grants no one more.
+void KeepAttributes(const Target& target, int into) {
   const Descriptor from(::openat(target.folder.get(), target.name.c_str(),
                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!from.valid()) return;
-  const ssize_t listSize = ::flistxattr(from.get(), nullptr, 0);
-  if (listSize <= 0) return;
-  std::vector<char> names(static_cast<std::size_t>(listSize));
-  const ssize_t listed = ::flistxattr(from.get(), names.data(), names.size());
-  if (listed <= 0) return;
+  const std::vector<std::string> old = from.valid() ? AttributeNames(from.get()) : std::vector<std::string>{};
+  for (const std::string& name : AttributeNames(into))
+    if (std::find(old.begin(), old.end(), name) == old.end()) (void)::fremovexattr(into, name.c_str());
   std::vector<char> value;
-  for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
-    const char* name = names.data() + at;
-    at += std::char_traits<char>::length(name) + 1;
-    const ssize_t size = ::fgetxattr(from.get(), name, nullptr, 0);
+  for (const std::string& name : old) {
+    const ssize_t size = ::fgetxattr(from.get(), name.c_str(), nullptr, 0);
     if (size < 0) continue;
     value.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ::fgetxattr(from.get(), name, value.data(), value.size());
-    if (got >= 0) (void)::fsetxattr(into, name, value.data(), static_cast<std::size_t>(got), 0);
+    const ssize_t got = ::fgetxattr(from.get(), name.c_str(), value.data(), value.size());
+    if (got >= 0) (void)::fsetxattr(into, name.c_str(), value.data(), static_cast<std::size_t>(got), 0);
   }
 }
 
-// The new content, whole and on disk, in the temporary.
-bool WriteWholeAndFlush(const Temporary& temporary, const std::uint8_t* data, std::uint32_t size) {
-  return WriteAll(temporary.file.get(), data, size, 0, false) && !FileStepFails(FileStep::Flush) &&
-         ::fsync(temporary.file.get()) == 0;
+// Gives the written file what the old one was (rule 4): owner and group where the process may set
+// them, the extended attributes, then the mode. A change of owner and every write clear the set-id
+// bits, so the mode comes after both. Each is kept where it can be.
+void KeepWhatTheFileWas(const Target& target, int into) {
+  // A user may still keep a group they belong to; where that fails too the file keeps theirs.
+  if (::fchown(into, target.file.st_uid, target.file.st_gid) != 0 &&
+      ::fchown(into, static_cast<uid_t>(-1), target.file.st_gid) != 0) {
+  }
+  KeepAttributes(target, into);
+  (void)::fchmod(into, target.file.st_mode & 07777);
 }
+
+bool Flush(int fd) { return !FileStepFails(FileStep::Flush) && ::fsync(fd) == 0; }
 
 void FlushFolder(const Target& target) {
   if (target.folderFlushable) ::fsync(target.folder.get());
 }
 
-// The usual way: a new file takes the target's place in one rename.
-ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uint32_t size, bool keep) {
+// The usual way: a new file takes the target's place in one rename (rules 3 to 6).
+ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uint32_t size, bool keep, mode_t mode) {
   Temporary temporary;
-  if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, false, keep ? 0600 : 0666, temporary))
+  if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, keep ? 0600 : mode, temporary))
     return ReplaceResult::OpenFailed;
-  if (keep) KeepWhatTheFileWas(target, temporary.file.get());
-  if (!WriteWholeAndFlush(temporary, data, size) || FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary)) {
+  if (!WriteAll(temporary.file.get(), data, size, 0, false)) {
     RemoveTemporary(target, temporary);
     return ReplaceResult::WriteFailed;
   }
-  if (::renameat(target.folder.get(), temporary.name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
+  if (keep) KeepWhatTheFileWas(target, temporary.file.get());
+  if (!Flush(temporary.file.get()) ||
+      (temporary.anonymous && (FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary))) ||
+      FileStepFails(FileStep::Commit) ||
+      ::renameat(target.folder.get(), temporary.name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
     RemoveTemporary(target, temporary);
     return ReplaceResult::WriteFailed;
   }
@@ -264,13 +298,13 @@ ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uin
 }
 
 // For a file with more than one hard link: a rename would split it from its other names, so it is
-// rewritten in place, after a whole copy of the new content is on disk beside it. If the rewrite
-// fails part-way that copy stays, and a crash never leaves a partial character without a whole one.
+// rewritten in place, after a whole copy of the new content is on disk beside it (rule 7).
 ReplaceResult RewriteInPlace(Target& target, const std::uint8_t* data, std::uint32_t size) {
   Temporary copy;
-  if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, true, 0600, copy))
+  if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, 0600, copy))
     return ReplaceResult::OpenFailed;
-  if (!WriteWholeAndFlush(copy, data, size)) {
+  if (!WriteAll(copy.file.get(), data, size, 0, false) || !Flush(copy.file.get()) ||
+      FileStepFails(FileStep::Commit) || !NameTemporary(target, copy)) {
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
@@ -284,18 +318,34 @@ ReplaceResult RewriteInPlace(Target& target, const std::uint8_t* data, std::uint
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
-  // Reserving the space first means a full disk is found before a byte of the old content goes.
-  const int reserved = ::posix_fallocate(file.get(), 0, static_cast<off_t>(size));
-  if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+  // Reserving the space first means a full disk is found before a byte of the old content goes;
+  // the length stays, so until the first write the file is still the old one whole.
+  if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS && errno != EINVAL) {
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
-  if (!WriteAll(file.get(), data, size, 0, true) || ::ftruncate(file.get(), static_cast<off_t>(size)) != 0 ||
-      ::fsync(file.get()) != 0)
-    return ReplaceResult::WriteFailed;  // the whole new content stays beside the target
+  // From the first write on, a failure keeps the whole copy beside the target (rule 8).
+  if (!WriteAll(file.get(), data, size, 0, true) || FileStepFails(FileStep::Write) ||
+      ::ftruncate(file.get(), static_cast<off_t>(size)) != 0)
+    return ReplaceResult::WriteFailed;
+  struct stat written {};
+  if (::fstat(file.get(), &written) == 0 && (written.st_mode & 07777) != (opened.st_mode & 07777))
+    (void)::fchmod(file.get(), opened.st_mode & 07777);  // the write cleared a set-id bit
+  if (!Flush(file.get())) return ReplaceResult::WriteFailed;
   RemoveTemporary(target, copy);
   FlushFolder(target);
   return ReplaceResult::Replaced;
+}
+
+// Rule 9: past the file-size limit a write fails with EFBIG instead of ending the process, as
+// long as no one has taken SIGXFSZ for a handler of their own. Asked on every replacement, since
+// the disposition is the process's and may be put back.
+void LetOversizedWritesFail() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+      current.sa_handler == SIG_DFL)
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
@@ -314,6 +364,7 @@ bool OpenFileForReading(std::string_view path, NameOwner owner, ReadableFile& fi
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = opened.release();
   file.length = static_cast<std::uint64_t>(st.st_size);
+  file.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   return true;
 }
 
@@ -329,12 +380,14 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
 }
 
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner) {
+                                  NameOwner owner, std::uint32_t newPermissions) {
+  LetOversizedWritesFail();
   Target target;
   if (!UsableName(path) || !FindTarget(path, owner, target)) return ReplaceResult::OpenFailed;
   if (target.exists && !MayWrite(target)) return ReplaceResult::OpenFailed;
   // The program's own name keeps nothing of a file found there: someone else may have put it.
-  if (owner == NameOwner::Program || !target.exists) return ReplaceByRename(target, data, size, false);
+  const auto mode = static_cast<mode_t>(newPermissions & 0777);
+  if (owner == NameOwner::Program || !target.exists) return ReplaceByRename(target, data, size, false, mode);
   if (target.file.st_nlink > 1) return RewriteInPlace(target, data, size);
-  return ReplaceByRename(target, data, size, true);
+  return ReplaceByRename(target, data, size, true, mode);
 }

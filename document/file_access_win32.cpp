@@ -2,15 +2,22 @@
 // any name the file system holds can be opened. A character being read stays open to every other
 // access, so that the load's backup may replace the very file it reads (Restore reads skaldrun.bak).
 //
-// A replacement writes "<name>.skaldrun-unsaved-<process>-<n>.tmp" beside the target with
-// FILE_FLAG_WRITE_THROUGH, flushes it and moves it over the target in one MoveFileExW with
-// MOVEFILE_WRITE_THROUGH; a failure removes the temporary again. Only a kill or a power cut between
-// its creation and the move can leave it behind, and its name then says whose and what it is.
+// A replacement writes the new content beside the target under a name nobody takes for a version
+// (".<name>.skaldrun-partial-<random>.tmp"), with FILE_FLAG_WRITE_THROUGH and to be deleted on
+// close, so that a process killed while writing leaves nothing. Flushed, it gets the name
+// "<name>.skaldrun-unsaved-<random>" as a second hard link that outlives the handle (moved there
+// instead where the file system has no links) and is moved over the target in one MoveFileExW
+// with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
+// hard link is rewritten in place instead, but only once that whole copy is on disk beside it.
 #include "document/file_access.h"
 
 #include <windows.h>
+// After windows.h, which it needs: RtlGenRandom, the system's random generator in advapi32.
+#include <ntsecapi.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,20 +67,82 @@ std::wstring BaseNameOf(const std::wstring& name) {
   return slash == std::wstring::npos ? name : name.substr(slash + 1);
 }
 
-// Makes the temporary beside target, new and writable by this process only until it is moved.
-HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temporary) {
-  static unsigned counter = 0;
-  const std::wstring stem = FolderOf(target) + BaseNameOf(target) + L".skaldrun-unsaved-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = stem + std::to_wstring(++counter) + L".tmp";
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+// Eight letters and digits from the system's random generator: a name nobody can guess or plant
+// beforehand, as one made of the process id can be (a fresh Wine server starts every session's
+// first process at the same id).
+std::wstring RandomSuffix() {
+  static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char noise[8] = {};
+  if (!RtlGenRandom(noise, sizeof noise)) {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const auto seed = static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20);
+    for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(seed >> (i * 7));
   }
-  temporary.clear();
-  return INVALID_HANDLE_VALUE;
+  std::wstring suffix;
+  for (unsigned char c : noise) suffix += letters[c % (std::size(letters) - 1)];
+  return suffix;
+}
+
+// The name the new content is written under: not one a person takes for a version of the file.
+std::wstring PartialName(const std::wstring& target) {
+  return FolderOf(target) + L"." + BaseNameOf(target) + L".skaldrun-partial-" + RandomSuffix() + L".tmp";
+}
+
+// The name it gets once it is whole and flushed: a person who finds one after a power cut sees
+// whose it is and what it holds.
+std::wstring UnsavedName(const std::wstring& target) {
+  return FolderOf(target) + BaseNameOf(target) + L".skaldrun-unsaved-" + RandomSuffix();
+}
+
+// How the new content, written under its partial name, gets its unsaved one.
+enum class Naming {
+  Link,  // opened to be deleted on close, a kill included, and given a second name once flushed:
+         // the partial name goes with the handle and the second stays, so a kill leaves nothing
+         // or the whole copy
+  Move,  // where the file system links no second name to it: marked for deletion while it is
+         // written, then unmarked, closed and moved to its name
+};
+
+// The new content on its way to the target's name: open while it is written, then a closed file.
+struct Temporary {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::wstring name;
+  Naming naming = Naming::Link;
+  bool doomed = false;  // the file goes with its handle
+  Temporary() = default;
+  ~Temporary() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+};
+
+bool MarkForDeletion(HANDLE file, bool doomed) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = doomed ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool NameTaken() { return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS; }
+
+// Makes the file the new content is written to beside target, new and open to no one else.
+bool CreatePartial(const std::wstring& target, Naming naming, Temporary& temporary) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH |
+                      (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = PartialName(target);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      temporary.file = file;
+      temporary.name = std::move(name);
+      temporary.naming = naming;
+      temporary.doomed = naming == Naming::Link || MarkForDeletion(file, true);
+      return true;
+    }
+    if (!NameTaken()) break;
+  }
+  return false;
 }
 
 bool WriteAll(HANDLE file, const std::uint8_t* data, std::uint32_t size) {
@@ -87,10 +156,146 @@ bool WriteAll(HANDLE file, const std::uint8_t* data, std::uint32_t size) {
   return true;
 }
 
-ReplaceResult Discard(HANDLE file, const std::wstring& temporary, ReplaceResult result) {
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  DeleteFileW(temporary.c_str());
-  return result;
+// The new content, whole and on disk, in the temporary.
+bool WriteWholeAndFlush(Temporary& temporary, const std::uint8_t* data, std::uint32_t size) {
+  return WriteAll(temporary.file, data, size) && !Faulted(FileStep::Flush) && FlushFileBuffers(temporary.file);
+}
+
+enum class Named { Yes, No, NotByLink };
+
+// Gives the flushed temporary its unsaved name beside target and closes it, keeping the file.
+Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
+  if (temporary.naming == Naming::Move) {
+    if (temporary.doomed && !MarkForDeletion(temporary.file, false)) return Named::No;
+    temporary.doomed = false;
+    CloseHandle(temporary.file);
+    temporary.file = INVALID_HANDLE_VALUE;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = UnsavedName(target);
+    if (temporary.naming == Naming::Link ? CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0
+                                         : MoveFileExW(temporary.name.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+      if (temporary.file != INVALID_HANDLE_VALUE) CloseHandle(temporary.file);  // the partial name goes
+      temporary.file = INVALID_HANDLE_VALUE;
+      temporary.name = std::move(name);
+      temporary.doomed = false;
+      return Named::Yes;
+    }
+    if (!NameTaken()) return temporary.naming == Naming::Link ? Named::NotByLink : Named::No;
+  }
+  return Named::No;
+}
+
+// Removes the temporary, open or not.
+void Discard(Temporary& temporary) {
+  if (temporary.file != INVALID_HANDLE_VALUE) {
+    if (!temporary.doomed) temporary.doomed = MarkForDeletion(temporary.file, true);
+    CloseHandle(temporary.file);
+    temporary.file = INVALID_HANDLE_VALUE;
+  }
+  if (!temporary.doomed && !temporary.name.empty()) DeleteFileW(temporary.name.c_str());
+  temporary.name.clear();
+  temporary.doomed = false;
+}
+
+// Writes the whole new content to a new file beside target and gives it its unsaved name; copy is
+// then that closed file. Asks the hook about the commit before the name when commit is set.
+// OpenFailed when no file can be made there; WriteFailed, with nothing left, when the content
+// cannot be written or named; Replaced once the copy is named.
+ReplaceResult WriteUnsavedCopy(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, bool commit,
+                               Temporary& copy) {
+  for (const Naming naming : {Naming::Link, Naming::Move}) {
+    if (!CreatePartial(target, naming, copy)) return ReplaceResult::OpenFailed;
+    if (!WriteWholeAndFlush(copy, data, size) || (commit && Faulted(FileStep::Commit))) {
+      Discard(copy);
+      return ReplaceResult::WriteFailed;
+    }
+    const Named named = NameUnsaved(target, copy);
+    if (named == Named::Yes) return ReplaceResult::Replaced;
+    Discard(copy);
+    if (named == Named::No) return ReplaceResult::WriteFailed;
+  }
+  return ReplaceResult::WriteFailed;
+}
+
+// Which file is open, and by how many names.
+bool Inspect(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+bool InspectByName(const std::wstring& name, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = Inspect(file, info);
+  CloseHandle(file);
+  return known;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The usual way: a new file takes the target's place in one move. attributes are the old file's,
+// or INVALID_FILE_ATTRIBUTES for a new one or a link the program replaces.
+ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, DWORD attributes) {
+  if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
+  Temporary temporary;
+  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, true, temporary);
+  if (copied != ReplaceResult::Replaced) return copied;
+  // An existing file's own attributes (hidden, archive...) go over to its replacement.
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(temporary.name.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  if (!MoveFileExW(temporary.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Discard(temporary);
+    return ReplaceResult::WriteFailed;
+  }
+  return ReplaceResult::Replaced;
+}
+
+// Sets the end of file at length, leaving the file position there.
+bool SetLength(HANDLE file, std::uint64_t length) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+// For a file with more than one hard link: a move would split it from its other names, so it is
+// rewritten in place, after a whole copy of the new content is on disk beside it. If the rewrite
+// fails part-way that copy stays, and a crash never leaves a partial character without a whole one.
+ReplaceResult RewriteInPlace(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& inspected,
+                             const std::uint8_t* data, std::uint32_t size) {
+  if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
+  Temporary copy;
+  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, false, copy);
+  if (copied != ReplaceResult::Replaced) return copied;
+
+  const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_WRITE_THROUGH, nullptr);
+  BY_HANDLE_FILE_INFORMATION opened{};
+  LARGE_INTEGER length{};
+  if (file == INVALID_HANDLE_VALUE || !Inspect(file, opened) || !SameFile(opened, inspected) ||
+      !GetFileSizeEx(file, &length) || Faulted(FileStep::Commit)) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    Discard(copy);
+    return ReplaceResult::WriteFailed;
+  }
+  // Growing the file first means a full disk is found before a byte of the old content goes.
+  if (size > static_cast<std::uint64_t>(length.QuadPart) && !SetLength(file, size)) {
+    CloseHandle(file);
+    Discard(copy);
+    return ReplaceResult::WriteFailed;
+  }
+  const LARGE_INTEGER start{};
+  const bool rewritten = SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, data, size) &&
+                         SetEndOfFile(file) && FlushFileBuffers(file);
+  CloseHandle(file);
+  if (!rewritten) return ReplaceResult::WriteFailed;  // the whole new content stays beside the target
+  Discard(copy);
+  return ReplaceResult::Replaced;
 }
 
 }  // namespace
@@ -138,7 +343,7 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
 }
 
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner) {
+                                  NameOwner owner, std::uint32_t /*newPermissions*/) {
   const std::wstring given = WideName(path);
   if (given.empty()) return ReplaceResult::OpenFailed;
   // The program's own name replaces whatever link stands there; a person's name is written where
@@ -155,20 +360,12 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
     return ReplaceResult::OpenFailed;
   }
 
-  if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
-  std::wstring temporary;
-  const HANDLE file = CreateTemporaryBeside(target, temporary);
-  if (file == INVALID_HANDLE_VALUE) return ReplaceResult::OpenFailed;
-
-  if (!WriteAll(file, data, size)) return Discard(file, temporary, ReplaceResult::WriteFailed);
-  if (Faulted(FileStep::Flush) || !FlushFileBuffers(file)) return Discard(file, temporary, ReplaceResult::WriteFailed);
-  CloseHandle(file);
-  // An existing file's own attributes (hidden, archive...) go over to its replacement.
-  if (attributes != INVALID_FILE_ATTRIBUTES && !IsReparsePoint(attributes))
-    SetFileAttributesW(temporary.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-  if (Faulted(FileStep::Commit) ||
-      !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Discard(INVALID_HANDLE_VALUE, temporary, ReplaceResult::WriteFailed);
-  return ReplaceResult::Replaced;
+  if (attributes == INVALID_FILE_ATTRIBUTES || IsReparsePoint(attributes))
+    return ReplaceByMove(target, data, size, INVALID_FILE_ATTRIBUTES);
+  // The program's own name is replaced as one file whatever else it is: someone else may have put
+  // it there.
+  BY_HANDLE_FILE_INFORMATION inspected{};
+  if (owner == NameOwner::Person && InspectByName(target, inspected) && inspected.nNumberOfLinks > 1)
+    return RewriteInPlace(target, inspected, data, size);
+  return ReplaceByMove(target, data, size, attributes);
 }

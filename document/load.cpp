@@ -29,7 +29,8 @@ static_assert(OpenFlags == 0x8980A && SaveAsFlags == 0x8880A);
 
 }  // namespace
 
-int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image) {
+int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image,
+                      std::uint32_t* permissions) {
   ReadableFile file;
   if (!OpenFileForReading(path, whose, file))
     return Fail(owner, FormatMessageText("Error opening file %s!", path), "File Error");
@@ -54,6 +55,7 @@ int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, Charac
   if (ReadFromFile(file, read.bytes.data() + SignatureLength, length - SignatureLength) < length - SignatureLength)
     return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
   image = std::move(read);
+  if (permissions != nullptr) *permissions = file.permissions;
   return 1;
 }
 
@@ -64,9 +66,10 @@ int LoadCharacterFrom(HWND owner, std::string_view path, NameOwner whose) {
   doc.maxQuantitiesFlag = false;
   doc.image.reset();
   CharacterImage image;
-  if (ReadCharacterFile(owner, path, whose, image) == 0) return 0;
+  std::uint32_t permissions = 0;
+  if (ReadCharacterFile(owner, path, whose, image, &permissions) == 0) return 0;
   doc.image = std::move(image);
-  WriteBackupFile(owner);
+  WriteBackupFile(owner, permissions);
   return 1;
 }
 
@@ -76,7 +79,8 @@ int LoadCharacter(HWND owner, std::string_view path) { return LoadCharacterFrom(
 
 int OpenCharacterFile(HWND owner, std::string_view path, std::size_t nameOffset) {
   CharacterImage image;
-  if (ReadCharacterFile(owner, path, NameOwner::Person, image) == 0) return 0;
+  std::uint32_t permissions = 0;
+  if (ReadCharacterFile(owner, path, NameOwner::Person, image, &permissions) == 0) return 0;
 
   EditorState& doc = Editor();
   doc.maxQuantitiesFlag = false;
@@ -85,7 +89,7 @@ int OpenCharacterFile(HWND owner, std::string_view path, std::size_t nameOffset)
   doc.fullPath = std::string(path);
   doc.fileName = std::string(path.substr(nameAt));
   doc.directory = std::string(path.substr(0, nameAt));
-  WriteBackupFile(owner);
+  WriteBackupFile(owner, permissions);
   return 1;
 }
 

@@ -17,7 +17,9 @@ int LoadCharacter(HWND owner, std::string_view path);
 // Reads the file at path whole into image and checks its signature; whose says whether a link at
 // path is followed. Returns 1, or 0 with the load's message shown and image untouched. Changes
 // nothing in EditorState, so a caller can keep what it holds until the new file is known good.
-int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image);
+// With permissions given, it receives the file's mode bits on success.
+int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image,
+                      std::uint32_t* permissions = nullptr);
 
 // Opens path as File > Open does once its dialog has returned it: the file is read and checked
 // first, and only then replaces the image, the paths (the name from nameOffset on) and the flag,

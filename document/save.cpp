@@ -9,8 +9,12 @@
 
 namespace {
 
+// The permission bits of the file the backup copies, set by each WriteBackupFile.
+std::uint32_t backupSourcePermissions = 0666;
+
+// The backup may be read by no one who may not read the file it copies.
 ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t size) {
-  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program);
+  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, BackupFilePermissions());
 }
 
 BackupWriter backupWriter = WriteBackupInCurrentFolder;
@@ -40,13 +44,16 @@ int WriteCharacterFile(HWND owner, std::optional<std::string_view> path) {
   return 1;
 }
 
-int WriteBackupFile(HWND owner) {
+int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions) {
+  backupSourcePermissions = sourcePermissions;
   ApplyWriteAdjustments();
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return 1;
   ShowWriteResult(owner, backupWriter(image->bytes.data(), ImageLength(*image)), BackupFileName);
   return 1;
 }
+
+std::uint32_t BackupFilePermissions() { return (backupSourcePermissions & 0777) | 0200; }
 
 void SetBackupWriter(BackupWriter writer) { backupWriter = writer != nullptr ? writer : WriteBackupInCurrentFolder; }
 

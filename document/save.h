@@ -15,8 +15,14 @@ int WriteCharacterFile(HWND owner, std::optional<std::string_view> path);
 
 // Writes the backup every load makes: the same adjustments, messages and result as
 // WriteCharacterFile with skaldrun.bak, through the backup writer, so a link planted at that name is
-// replaced, never written through.
-int WriteBackupFile(HWND owner);
+// replaced, never written through. sourcePermissions are the mode bits of the file loaded: the
+// backup gets no more than those.
+int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions = 0666);
+
+// The permissions the backup being written gets (before the umask): the loaded file's permission
+// bits, never set-id, and always writable by its owner, or the next load's backup could not be
+// written. A backup writer that puts the bytes down later gives them these.
+std::uint32_t BackupFilePermissions();
 
 // Where the backup goes. The default replaces skaldrun.bak in the current folder; a tool that must
 // leave nothing behind puts a writer of its own here, and nullptr puts the default back.

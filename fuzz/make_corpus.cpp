@@ -1,8 +1,10 @@
-// Writes the seed corpus of both fuzz targets:
-//   make_corpus OUT    fills OUT/load and OUT/edits
+// Writes the seed corpus of the fuzz targets:
+//   make_corpus OUT    fills OUT/load, OUT/edits and OUT/files
 // load: real-shaped characters (header, body, item slots and records) from the seeded generator,
 // short files around the signature and the fixed fields, and files whose item geometry points
 // outside the file or wraps. edits: a file length, a character and an encoded session each.
+// files: load, save, Save As onto a second name and backup, with each step of the file seam
+// failing in turn, before a character.
 #include "document/character_image.h"
 #include "tests/properties/generator.h"
 
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   ::mkdir(out.c_str(), 0755);
   ::mkdir((out + "/load").c_str(), 0755);
   ::mkdir((out + "/edits").c_str(), 0755);
+  ::mkdir((out + "/files").c_str(), 0755);
   int written = 0;
   const auto load = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
     Write(out + "/load/" + name, bytes);
@@ -107,6 +110,21 @@ int main(int argc, char** argv) {
     input.insert(input.end(), actions.begin(), actions.end());
     Write(out + "/edits/session-" + std::to_string(seed), input);
     ++written;
+  }
+  // The header of file_fuzzer.cpp: operations, failing step, asks before it, flags.
+  constexpr std::uint8_t LoadSaveSaveAsBackup = 0 | 1 << 2 | 2 << 4 | 3 << 6;
+  for (std::uint8_t step = 0; step <= 6; ++step) {
+    for (std::uint8_t asks = 0; asks <= 1; ++asks) {
+      for (std::uint8_t flags : {1, 2, 4 | 8}) {
+        Random random(100u + step * 4u + asks * 2u + flags);
+        std::vector<std::uint8_t> input = {LoadSaveSaveAsBackup, step, asks, flags};
+        const std::vector<std::uint8_t> file = GenerateCharacter(random);
+        input.insert(input.end(), file.begin(), file.begin() + std::min<std::size_t>(file.size(), 16 * 1024));
+        Write(out + "/files/step-" + std::to_string(step) + "-" + std::to_string(asks) + "-" + std::to_string(flags),
+              input);
+        ++written;
+      }
+    }
   }
   std::printf("make_corpus: %d seed files in %s\n", written, out.c_str());
   return 0;

@@ -28,11 +28,18 @@ std::string StripMnemonic(const std::string& text) {
   return stripped;
 }
 
-// The line of a label left of the control whose band holds the control's middle; "" for none.
-std::string LevelLabel(HWND control) {
+// A control's label: the label or group box whose text names it, and that text.
+struct Label {
+  HWND window = nullptr;
+  std::string text;
+};
+
+// The line of a label left of the control whose band holds the control's middle, with the label;
+// no window for none.
+Label LevelLabel(HWND control) {
   const int middle2 = 2 * control->y + ShownHeight(control);  // twice the middle, to stay whole
   int nearestX = -1;
-  std::string found;
+  Label found;
   for (HWND sibling : control->parent->children) {
     if (sibling->control != ControlKind::Static || sibling->kind != WindowKind::Control) continue;
     if (sibling->x >= control->x || sibling->x <= nearestX || middle2 < 2 * sibling->y) continue;
@@ -45,17 +52,18 @@ std::string LevelLabel(HWND control) {
     const std::string_view shown = text.substr(0, text.find('\n'));
     if (shown.empty()) continue;
     nearestX = sibling->x;
-    found = shown;
+    found = {sibling, std::string(shown)};
   }
   return found;
 }
 
-// The text of the smallest group box around the control's middle; "" for none.
-std::string SurroundingGroup(HWND control) {
+// The smallest group box around the control's middle and its text ("" for a box without one); no
+// window for none.
+Label SurroundingGroup(HWND control) {
   const int middleX2 = 2 * control->x + control->cx;
   const int middleY2 = 2 * control->y + ShownHeight(control);
   long smallest = -1;
-  std::string found;
+  Label found;
   for (HWND sibling : control->parent->children) {
     if (sibling->control != ControlKind::GroupBox || sibling->kind != WindowKind::Control) continue;
     const bool inside = middleX2 >= 2 * sibling->x && middleX2 <= 2 * (sibling->x + sibling->cx) &&
@@ -63,18 +71,25 @@ std::string SurroundingGroup(HWND control) {
     const long area = static_cast<long>(sibling->cx) * sibling->cy;
     if (!inside || (smallest >= 0 && area >= smallest)) continue;
     smallest = area;
-    found = StripMnemonic(sibling->text);
+    found = {sibling, StripMnemonic(sibling->text)};
   }
   return found;
+}
+
+// An edit's or list's label on the page: a level line, else a group box with a caption.
+Label PageLabel(HWND control) {
+  if (control->control != ControlKind::Edit && control->control != ControlKind::ComboBox) return {};
+  Label label = LevelLabel(control);
+  if (label.text.empty()) label = SurroundingGroup(control);
+  if (label.text.empty()) label.window = nullptr;
+  return label;
 }
 
 std::string LabelOf(HWND control) {
   switch (control->control) {
     case ControlKind::Edit:
-    case ControlKind::ComboBox: {
-      const std::string label = LevelLabel(control);
-      return !label.empty() ? label : SurroundingGroup(control);
-    }
+    case ControlKind::ComboBox:
+      return PageLabel(control).text;
     case ControlKind::RadioButton:
     case ControlKind::CheckBox:
     case ControlKind::PushButton:
@@ -93,6 +108,13 @@ std::string AccessibleName(HWND control) {
   std::string label = LabelOf(control);
   if (label.empty() && own != nullptr) return own->name;
   return label;
+}
+
+HWND AccessibleLabel(HWND control) {
+  if (!IsWindow(control) || control->kind != WindowKind::Control || control->parent == nullptr) return nullptr;
+  const ControlName* own = FindControlName(control->parent->templateId, control->id);
+  if (own != nullptr && own->overLabel) return nullptr;
+  return PageLabel(control).window;
 }
 
 bool HoldsAllTemplateItems(HWND dialog) {

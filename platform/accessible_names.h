@@ -10,6 +10,10 @@
 // Returns the control's accessible name; "" for a label, a box or a frame, which name others.
 std::string AccessibleName(HWND control);
 
+// Returns the label or group box on the page whose text the control's accessible name is, or
+// nullptr: for a button, which names itself, and where the program's own name stands.
+HWND AccessibleLabel(HWND control);
+
 // True when a dialog holds every item of its template (or is no template's), so that its controls
 // can be named: a label may come after the control it names.
 bool HoldsAllTemplateItems(HWND dialog);

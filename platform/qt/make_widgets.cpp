@@ -215,7 +215,7 @@ QWidget* MakeList(HWND window, QWidget* parent, Mirror& mirror) {
   list->setEditable(false);
   // Only a person's pick is told to the layer; a selection mirrored from it raises nothing.
   QObject::connect(list, &QComboBox::activated, [window](int index) { PersonPicked(window, index); });
-  MakeListAccessible(list);
+  MakeListAccessible(window, list);
   mirror.list = list;
   return list;
 }

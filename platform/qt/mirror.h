@@ -95,6 +95,6 @@ void PlaceTopLevel(HWND window);
 
 // accessibility.cpp: the interfaces assistive technology reads and works buttons and lists by.
 void MakeButtonAccessible(HWND window, QAbstractButton* button);
-void MakeListAccessible(QComboBox* list);
+void MakeListAccessible(HWND window, QComboBox* list);
 
 }  // namespace qt::detail

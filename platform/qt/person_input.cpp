@@ -2,23 +2,26 @@
 // close box and a key on the main window itself, to the window as a message); the widget then shows
 // whatever the layer holds, so Qt's own reaction (a toggled radio, a tab it selected) never sticks.
 //   PersonTyped ... PersonChoseCommand   the person calls, one per kind of input
-//   DroppedFile                          what a drag onto the main window carries, if it is one file
+//   DroppedFile, DroppedPath             what a drag onto the main window carries, if it is one
+//                                        file, and that file's name in bytes
 //   HostEvents                           the close box, keys and dropped files on the main window
 #include "platform/qt/mirror.h"
 
 #include "platform/drop_files.h"
 #include "platform/menus.h"
 #include "platform/person.h"
+#include "platform/qt/file_names.h"
 #include "platform/tab_control.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <optional>
 
 namespace qt::detail {
 namespace {
@@ -40,25 +43,36 @@ HostEvents& Events() {
   return *events;
 }
 
-// The path of the one local file a drag carries, as the file system names it; empty for anything
-// else (text, a remote address, several files), which the window refuses.
-std::string DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl url = data->urls().front();
-  if (!url.isLocalFile()) return {};
-  return QFile::encodeName(url.toLocalFile()).toStdString();
+// The one local file a drag carries; nothing for anything else (text, a remote address, several
+// files), which the window refuses.
+std::optional<QUrl> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  QUrl url = data->urls().front();
+  if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return std::nullopt;
+  return url;
+}
+
+// A dropped file's path as the file system names it. An address holds the name's bytes escaped,
+// exactly, unless the sender had them as text already: bytes that are not UTF-8 are taken as they
+// are, and any other name is matched as the file dialog's answer is.
+std::string DroppedPath(const QUrl& url) {
+  if (url.host().isEmpty()) {
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!bytes.isValidUtf8()) return bytes.toStdString();
+  }
+  return PathForProgram(url.toLocalFile());
 }
 
 bool DropEvent(HWND window, QEvent* event) {
   auto* drop = static_cast<QDropEvent*>(event);
-  const std::string path = DroppedFile(drop->mimeData());
-  const bool accepts = (window->exStyle & WS_EX_ACCEPTFILES) != 0 && !path.empty();
+  const std::optional<QUrl> file = DroppedFile(drop->mimeData());
+  const bool accepts = (window->exStyle & WS_EX_ACCEPTFILES) != 0 && file.has_value();
   if (!accepts) {
     drop->ignore();
     return true;
   }
   drop->acceptProposedAction();
-  if (event->type() == QEvent::Drop) PersonDropsFiles(window, {path});
+  if (event->type() == QEvent::Drop) PersonDropsFiles(window, {DroppedPath(*file)});
   return true;
 }
 

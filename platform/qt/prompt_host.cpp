@@ -1,15 +1,22 @@
 // Message boxes and the open and save dialogs as Qt's own modal dialogs, owned by the window the
 // program names. Texts, captions, buttons and filters come from the request unchanged; only the
-// patterns are put the way Qt reads them.
+// patterns are put the way Qt reads them, and paths go between the file system's bytes and Qt's
+// text through file_names.h.
+#include "platform/qt/file_names.h"
 #include "platform/qt/host_internal.h"
 
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,8 +24,11 @@
 #include <QStringList>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <optional>
 
 
 namespace qt::detail {
@@ -40,7 +50,8 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
   QMessageBox box(OwnerWidgetFor(owner));
   box.setWindowTitle(FromLayer(caption));
   box.setTextFormat(Qt::PlainText);
-  box.setText(FromLayer(text));
+  // A NUL shows as a box; the only one a text holds marks a path that could not be carried.
+  box.setText(FromLayer(text).remove(QChar::Null));
   box.setIcon(QMessageBox::NoIcon);
   if (type != MB_YESNO) {
     QPushButton* ok = box.addButton(QMessageBox::Ok);
@@ -135,8 +146,68 @@ void FitFileColumns(QFileDialog& dialog) {
   dialog.installEventFilter(new FitOnShow(list, &dialog));
 }
 
+// Asks what Qt's dialog asks before a file is replaced, in its words.
+bool ConfirmsReplacing(QFileDialog& dialog, const QString& path) {
+  const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                           .arg(QFileInfo(path).fileName());
+  return QMessageBox::warning(&dialog, dialog.windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Qt's dialog checks the chosen name by its UTF-8 spelling: its Open button stays off for a name
+// its list lacks, which a name not in UTF-8 always is (Qt 6 leaves such names out of its lists),
+// accepting finds no such file, and Save As would replace it unasked. For such a name the same
+// checks are made on the file it stands for; a name with no exact bytes closes the dialog at once,
+// for the program to refuse.
+struct ByteExactFileDialog final : QFileDialog {
+  using QFileDialog::QFileDialog;
+
+  // The one chosen name as it stands on disk.
+  struct Chosen {
+    bool one = false;                   // exactly one name chosen
+    std::optional<std::string> onDisk;  // nothing when not one, or when it has no exact bytes
+    bool otherBytes = false;            // on disk, spelt otherwise than Qt spells it
+    bool exists = false;
+    bool folder = false;
+  };
+
+  Chosen Examine() const {
+    const QStringList files = selectedFiles();
+    if (files.size() != 1) return {};
+    Chosen chosen{true, PathOnDisk(files.first())};
+    if (!chosen.onDisk) return chosen;
+    chosen.otherBytes = *chosen.onDisk != QFile::encodeName(files.first()).toStdString();
+    struct stat found {};
+    chosen.exists = ::stat(chosen.onDisk->c_str(), &found) == 0;
+    chosen.folder = chosen.exists && S_ISDIR(found.st_mode);
+    return chosen;
+  }
+
+  // Run after Qt's own slot for the typed name, which may have turned Open off: a name that stands
+  // for a file spelt otherwise may be opened, and one without exact bytes tried, to be refused.
+  void AllowOpeningTypedName() {
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (open == nullptr || open->isEnabled() || fileMode() != ExistingFile) return;
+    const Chosen chosen = Examine();
+    if ((chosen.one && !chosen.onDisk) || (chosen.otherBytes && chosen.exists && !chosen.folder)) open->setEnabled(true);
+  }
+
+  void accept() override {
+    const Chosen chosen = Examine();
+    if (!chosen.one) return QFileDialog::accept();
+    if (!chosen.onDisk) return QDialog::accept();
+    // Qt cannot list a folder spelt otherwise; what it does with one is left to it.
+    if (!chosen.otherBytes || chosen.folder || (!chosen.exists && fileMode() == ExistingFile))
+      return QFileDialog::accept();
+    const bool asks = chosen.exists && acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite);
+    if (asks && !ConfirmsReplacing(*this, selectedFiles().first())) return;
+    QDialog::accept();
+  }
+};
+
 bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
-  QFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
+  ByteExactFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
   // Qt's own dialog works the same on every desktop, and neither dialog changes the current folder.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -147,13 +218,17 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   for (const auto& [description, pattern] : request.filters) filters.append(QtFilter(description, pattern));
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromLayer(request.defaultExtension));
-  if (request.hasInitialDir && !request.initialDir.empty()) dialog.setDirectory(FromLayer(request.initialDir));
+  if (request.hasInitialDir && !request.initialDir.empty()) {
+    if (const QString start = ShowableFolder(request.initialDir); !start.isEmpty()) dialog.setDirectory(start);
+  }
   FitFileColumns(dialog);
+  if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&dialog] { dialog.AllowOpeningTypedName(); });
 
   if (RunModal(dialog) != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
-  chosenPath = chosen.first().toStdString();
+  chosenPath = PathForProgram(chosen.first());
   return !chosenPath.empty();
 }
 

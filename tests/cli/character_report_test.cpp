@@ -3,6 +3,7 @@
 #include "cli/character_report.h"
 
 #include "platform/headless/headless_host.h"
+#include "tests/cli/terminal_text.h"
 #include "tests/support/character_builder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,92 @@ TEST_F(CharacterReportTest, NameStopsAtTheFirstNulAndReadsAsLatin1) {
   std::memset(image.bytes.data() + 8, 'a', 32);  // no NUL at all: all 32 bytes
   EXPECT_EQ(CharacterName(image), std::string(32, 'a'));
   EXPECT_EQ(CharacterName(MakeCharacter({}, 39)), std::nullopt);
+}
+
+TEST(EscapedForTerminalTest, EscapesWhatATerminalWouldActOnAndStrayBytes) {
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string escaped;
+  };
+  const Row rows[] = {
+      {"a plain name",                 "hero.chr",                "hero.chr"},
+      {"letters beyond ASCII",         "\xc3\xa9 \xf0\x9f\x98\x80", "\xc3\xa9 \xf0\x9f\x98\x80"},
+      {"U+FFFD itself",                "\xef\xbf\xbd.chr",          "\xef\xbf\xbd.chr"},
+      {"a stray byte",                 "\xff.chr",                "\\xff.chr"},
+      {"ESC and BEL",                  "\x1b]0;X\x07",             "\\x1b]0;X\\x07"},
+      {"a line break and DEL",         "a\nb\x7f",                 "a\\x0ab\\x7f"},
+      {"CSI as a raw byte",            "\x9b" "2J",               "\\x9b2J"},
+      {"CSI as U+009B",                "\xc2\x9b" "2J",           "\\xc2\\x9b2J"},
+      {"the first C1 control",         "\xc2\x80",                "\\xc2\\x80"},
+      {"the first letter past C1",     "\xc2\xa0",                "\xc2\xa0"},
+      {"U+202E right-to-left override", "a\xe2\x80\xae" "rhc.exe", "a\\xe2\\x80\\xaerhc.exe"},
+      {"U+202A left-to-right embedding", "\xe2\x80\xaa",          "\\xe2\\x80\\xaa"},
+      {"U+2066 left-to-right isolate", "\xe2\x81\xa6",            "\\xe2\\x81\\xa6"},
+      {"U+2069 pop directional isolate", "\xe2\x81\xa9",          "\\xe2\\x81\\xa9"},
+      {"U+200E left-to-right mark",    "\xe2\x80\x8e",            "\\xe2\\x80\\x8e"},
+      {"U+200F right-to-left mark",    "\xe2\x80\x8f",            "\\xe2\\x80\\x8f"},
+      {"U+061C Arabic letter mark",    "\xd8\x9c",                "\\xd8\\x9c"},
+      {"U+200D, a joiner, is shown",   "\xe2\x80\x8d",            "\xe2\x80\x8d"},
+      {"U+202F, a space, is shown",    "\xe2\x80\xaf",            "\xe2\x80\xaf"},
+      {"an overlong slash",            "\xc0\xaf",                "\\xc0\\xaf"},
+      {"an overlong three bytes",      "\xe0\x80\xaf",            "\\xe0\\x80\\xaf"},
+      {"a surrogate",                  "\xed\xa0\x80",            "\\xed\\xa0\\x80"},
+      {"beyond U+10FFFF",              "\xf4\x90\x80\x80",        "\\xf4\\x90\\x80\\x80"},
+      {"a sequence cut short",         "a\xe2\x80",               "a\\xe2\\x80"},
+      {"a Windows path",               "C:\\saves\\hero.chr",      "C:\\saves\\hero.chr"},
+      {"a backslash before an x",      "a\\x41",                  "a\\\\x41"},
+      {"two backslashes",              "\\\\",                    "\\\\\\"},
+      {"a backslash before an escape", "\\\x1b",                  "\\\\\\x1b"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(EscapedForTerminal(row.text), row.escaped) << row.what;
+    EXPECT_EQ(Unescaped(row.escaped), row.text) << row.what;
+  }
+}
+
+// Every text of up to two bytes, and every text of up to four from the bytes that start or end an
+// escape or a sequence: each reads back exactly, and nothing in it can act on a terminal.
+TEST(EscapedForTerminalTest, EveryShortTextReadsBackExactlyAndSafely) {
+  std::vector<std::string> texts = {""};
+  for (int first = 0; first < 256; ++first) {
+    texts.push_back(std::string(1, static_cast<char>(first)));
+    for (int second = 0; second < 256; ++second) texts.push_back({static_cast<char>(first), static_cast<char>(second)});
+  }
+  const std::string edges = "\\xa0\x1b\x80\x9b\xaa\xbf\xc2\xd8\xe2\xed\xef\xf0\xf4\xff";
+  for (const char a : edges)
+    for (const char b : edges)
+      for (const char c : edges) {
+        texts.push_back({a, b, c});
+        for (const char d : edges) texts.push_back({a, b, c, d});
+      }
+  for (const std::string& text : texts) {
+    const std::string escaped = EscapedForTerminal(text);
+    ASSERT_EQ(Unescaped(escaped), text) << Json(escaped).dump();
+    ASSERT_TRUE(SafeOnATerminal(escaped)) << Json(escaped).dump();
+  }
+}
+
+TEST_F(CharacterReportTest, JsonNamesEveryFileApartAndAsTheTextDoes) {
+  const CharacterImage image = Named(MakeCharacter(), "Bad\x1b]0;X\x07\x9b");
+  const char* const files[] = {"\xff.chr", "\xef\xbf\xbd.chr", "\x1b[2J.chr", "\xe2\x80\xae" "rhc.chr", "a\\x41.chr"};
+  std::vector<std::string> shown;
+  for (const std::string file : files) {
+    const std::string line = ShowJson(DescribeCharacter(file, image));
+    const Json json = Json::parse(line, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << line;
+    ASSERT_TRUE(json["file"].is_string()) << line;
+    shown.push_back(json["file"]);
+    EXPECT_EQ(Unescaped(json["file"]), file) << line;
+    EXPECT_TRUE(SafeOnATerminal(json["file"])) << line;
+    const std::string text = ShowText(DescribeCharacter(file, image));
+    EXPECT_EQ(TextLineOf(text, "file"), "file " + std::string(json["file"])) << text;
+    // The name's 0x9b reads as Latin-1, so it is U+009B.
+    EXPECT_EQ(json["name"], "Bad\\x1b]0;X\\x07\\xc2\\x9b") << line;
+    EXPECT_EQ(TextLineOf(text, "name"), "name " + std::string(json["name"])) << text;
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_NE(shown[i], shown[j]) << files[i] << " " << files[j];
 }
 
 TEST_F(CharacterReportTest, TextHasOneAlignedLineAField) {

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 void ResetProgram() {
@@ -227,6 +231,38 @@ TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
   EXPECT_EQ(onDisk.bytes, ranger.bytes);  // as on disk, without the default the load puts in memory
   EXPECT_TRUE(errors.empty());
 }
+
+#ifndef _WIN32
+// The backup a command writes is the editor's: no more permission than the file it copies.
+TEST_F(EditorSessionTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
+  const mode_t umaskWas = ::umask(022);
+  struct Row {
+    mode_t file;
+    mode_t backup;
+  };
+  for (const Row row : {Row{0600, 0600}, Row{0640, 0640}, Row{0444, 0644}, Row{06755, 0755}}) {
+    SCOPED_TRACE(row.file);
+    const std::string file = Put("hero.chr", Fighter());
+    ASSERT_EQ(::chmod(file.c_str(), row.file), 0);
+    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::vector<std::string> errors;
+    CharacterImage onDisk;
+    ASSERT_EQ(LoadAsTheEditorDoes("hero.chr", true, onDisk, errors), ExitDone);
+    struct stat backup {};
+    ASSERT_EQ(::stat(folder.Path("skaldrun.bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 07777, row.backup) << "show's backup";
+
+    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    ASSERT_EQ(RunSet({"hero.chr", "out.chr", true, Entries({"strength=3"})}, errors), ExitDone);
+    ASSERT_EQ(::stat(folder.Path("skaldrun.bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 07777, row.backup) << "set's backup";
+    ::chmod(file.c_str(), 0600);
+    std::filesystem::remove(file);
+    std::filesystem::remove(folder.Path("out.chr"));
+  }
+  ::umask(umaskWas);
+}
+#endif
 
 TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritten) {
   const CharacterImage fighter = Fighter();

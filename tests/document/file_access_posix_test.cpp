@@ -1,7 +1,8 @@
 // What the file seam does with the folders and names around a character on POSIX: a link planted at
 // the program's own backup name is replaced, never written through; a person's link is followed
 // only where the kernel would follow it; one open per read, so nothing can be swapped in between;
-// a file nobody may write stays unwritten, root or not; a save keeps what the file was; a file
+// a file nobody may write stays unwritten, root or not; a save keeps what the file was, and no
+// more (rule 4 of file_access.h); the backup gets no more permission than its source; a file
 // larger than any character is refused before anything is allocated or read.
 #include "document/file_access.h"
 #include "document/load.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,13 +221,16 @@ std::vector<char> Attribute(const std::string& path, const char* name) {
   return value;
 }
 
-// An access control list as the kernel stores it: version 2, then (tag, permissions, id) entries.
-std::vector<char> AccessList() {
+// An access control list as the kernel stores it: version 2, then (tag, permissions, id) entries:
+// the owner may read and write, uid 65534 and the group (and so the mask) have forNobody, others
+// forOthers.
+std::vector<char> AccessList(std::uint16_t forNobody = 4, std::uint16_t forOthers = 0) {
   struct Entry {
     std::uint16_t tag, perm;
     std::uint32_t id;
   };
-  const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  const Entry entries[] = {
+      {0x01, 6, ~0u}, {0x02, forNobody, 65534}, {0x04, forNobody, ~0u}, {0x10, forNobody, ~0u}, {0x20, forOthers, ~0u}};
   std::vector<char> blob(4 + sizeof entries);
   const std::uint32_t version = 2;
   std::memcpy(blob.data(), &version, 4);
@@ -263,6 +268,272 @@ TEST_F(FileAccessTest, ASaveKeepsModeOwnerGroupAndExtendedAttributes) {
   }
   EXPECT_EQ(ReadBytes(path), hero.bytes);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home"}));
+}
+
+// Every extended attribute of a file, by name.
+std::map<std::string, std::vector<char>> Attributes(const std::string& path) {
+  std::map<std::string, std::vector<char>> all;
+  std::vector<char> names(4096);
+  const ssize_t listed = ::listxattr(path.c_str(), names.data(), names.size());
+  for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed);) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    all[name] = Attribute(path, name.c_str());
+  }
+  return all;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A folder's default access list is what a new file gets; a save of an existing file ends with
+// exactly the old file's list and attributes, whatever the temporary took from the folder.
+TEST_F(FileAccessTest, ASaveGivesTheFileExactlyItsOldAccessListNotTheFolderDefault) {
+  const std::string lists = folder.Path("lists");
+  ASSERT_EQ(::mkdir(lists.c_str(), 0755), 0);
+  const CharacterImage old = MakeCharacter({{&fields::strength, 3}});
+  const std::string bare = lists + "/bare.chr";
+  const std::string own = lists + "/own.chr";
+  WriteBytes(bare, old.bytes);
+  WriteBytes(own, old.bytes);
+  ASSERT_EQ(::chmod(bare.c_str(), 0600), 0);
+  const std::vector<char> ownList = AccessList(4, 0);
+  const std::vector<char> folderDefault = AccessList(6, 4);  // uid 65534 may write, everyone read
+  if (::setxattr(own.c_str(), "system.posix_acl_access", ownList.data(), ownList.size(), 0) != 0 ||
+      ::setxattr(lists.c_str(), "system.posix_acl_default", folderDefault.data(), folderDefault.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no access control lists";
+
+  struct Row {
+    const char* name;
+    std::string path;
+    bool existed;
+  };
+  const Row rows[] = {
+      {"a file without a list of its own", bare, true},
+      {"a file with a list of its own", own, true},
+      {"a new file takes the folder's default", lists + "/new.chr", false},
+  };
+  const CharacterImage hero = MakeCharacter({{&fields::strength, 16}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    headless::Install();
+    const auto before = Attributes(row.path);
+    const mode_t modeBefore = ModeOf(row.path);
+    Editor().image = hero;
+    EXPECT_EQ(WriteCharacterFile(nullptr, row.path), 1);
+    EXPECT_TRUE(headless::BoxesShown().empty());
+    EXPECT_EQ(ReadBytes(row.path), hero.bytes);
+    if (row.existed) {
+      EXPECT_EQ(Attributes(row.path), before);
+      EXPECT_EQ(ModeOf(row.path), modeBefore);
+    } else {
+      EXPECT_EQ(Attributes(row.path).count("system.posix_acl_access"), 1u);
+    }
+  }
+  EXPECT_EQ(EntriesOf(lists), (std::vector<std::string>{"bare.chr", "new.chr", "own.chr"}));
+}
+
+// The backup copies the loaded file, so it may be read by no one who may not read that file:
+// its permission bits are the file's, less the umask and any set-id bit. Its owner may always
+// write it, or the next load could not replace it.
+TEST_F(FileAccessTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
+  struct Row {
+    mode_t source, umask, backup;
+  };
+  // source  umask  backup
+  const Row rows[] = {
+      {0600,   022,   0600},
+      {0640,   022,   0640},
+      {0644,   022,   0644},
+      {0666,   022,   0644},
+      {0604,   022,   0604},
+      {0644,   077,   0600},
+      {06755,  022,   0755},
+      {0444,   022,   0644},
+      {0400,   022,   0600},
+  };
+  const CharacterImage hero = MakeCharacter({{&fields::strength, 14}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << "source " << row.source << ", umask " << row.umask);
+    headless::Install();
+    const std::string path = PutFile("hero.chr", hero);
+    ASSERT_EQ(::chmod(path.c_str(), row.source), 0);
+    const std::string outcome = RunInChild([&]() -> std::string {
+      ::umask(row.umask);
+      if (LoadCharacter(nullptr, path) != 1 || !headless::BoxesShown().empty()) return "the load failed";
+      return "";
+    });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(ModeOf(folder.Path("skaldrun.bak")), row.backup);
+    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), hero.bytes);
+    std::filesystem::remove(path);
+  }
+}
+
+// Every write by an ordinary user clears the set-id bits, so the mode is given after the last one,
+// whether the file is replaced or rewritten in place.
+TEST_F(FileAccessTest, AnOrdinaryUsersSaveKeepsTheSetIdBits) {
+  struct Row {
+    const char* name;
+    mode_t mode;
+    bool hardLinked;
+  };
+  const Row rows[] = {
+      {"set-user-id on the user's own file", 04755, false},
+      {"set-group-id with the user's group", 02750, false},
+      {"both", 06750, false},
+      {"set-group-id, the group may not run it", 02640, false},
+      {"set-user-id, rewritten in place", 04755, true},
+      {"both, rewritten in place", 06750, true},
+  };
+  const bool root = ::geteuid() == 0;
+  const CharacterImage hero = MakeCharacter({{&fields::strength, 16}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(folder.Path("party.chr"));
+    const std::string path = PutFile("hero.chr", MakeCharacter({{&fields::strength, 3}}));
+    if (row.hardLinked) {
+      ASSERT_EQ(::link(path.c_str(), folder.Path("party.chr").c_str()), 0);
+    }
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
+    const std::string outcome = RunInChild(
+        [&]() -> std::string {
+          headless::Install();
+          Editor().image = hero;
+          WriteCharacterFile(nullptr, path);
+          return headless::BoxesShown().empty() ? "" : headless::BoxesShown()[0].text;
+        },
+        {.dropRoot = root});
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(ReadBytes(path), hero.bytes);
+    EXPECT_EQ(ModeOf(path), row.mode);
+  }
+}
+
+// The kernel's protected_regular rule, as rule 1 of file_access.h takes it: an existing file in a
+// sticky, world-writable folder that belongs to neither the user nor the folder's owner may have
+// been planted there for the save to write through, or for root to hand to its planter.
+TEST_F(FileAccessTest, APlantedFileInASharedFolderIsNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
+  struct Row {
+    const char* name;
+    bool shared;       // the folder is sticky and world-writable
+    uid_t fileOwner;
+    uid_t folderOwner;
+    bool hardLinked;
+    bool asUser;       // saved by uid 65534 instead of root
+    bool written;
+  };
+  const Row rows[] = {
+      {"another user's file, saved by root", true, Intruder, 0, false, false, false},
+      {"another user's file, saved by a user", true, Intruder, 0, false, true, false},
+      {"another user's hard-linked file, saved by a user", true, Intruder, 0, true, true, false},
+      {"another user's hard-linked file, saved by root", true, Intruder, 0, true, false, false},
+      {"the user's own file", true, 65534, 0, false, true, true},
+      {"the user's own hard-linked file", true, 65534, 0, true, true, true},
+      {"the folder owner's file", true, Intruder, Intruder, false, false, true},
+      {"another user's file in a private folder", false, Intruder, 0, false, false, true},
+  };
+  const CharacterImage old = MakeCharacter({{&fields::strength, 3}});
+  const CharacterImage hero = MakeCharacter({{&fields::strength, 9}});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(folder.Path("party.chr"));
+    const std::string path = PutFile("hero.chr", old);
+    if (row.hardLinked) {
+      ASSERT_EQ(::link(path.c_str(), folder.Path("party.chr").c_str()), 0);
+    }
+    ASSERT_EQ(::chown(path.c_str(), row.fileOwner, row.fileOwner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(folder.Path("").c_str(), row.folderOwner, row.folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.Path("").c_str(), row.shared ? 01777 : 0755), 0);
+    const std::string shown = RunInChild(
+        [&]() -> std::string {
+          headless::Install();
+          Editor().image = hero;
+          WriteCharacterFile(nullptr, path);
+          return headless::BoxesShown().empty() ? "" : headless::BoxesShown()[0].text;
+        },
+        {.dropRoot = row.asUser});
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, row.fileOwner);
+    if (row.written) {
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(ReadBytes(path), hero.bytes);
+    } else {
+      EXPECT_EQ(shown, FormatMessageText("Error opening file, %s", path));
+      EXPECT_EQ(ReadBytes(path), old.bytes);
+    }
+    EXPECT_EQ(folder.Entries(), row.hardLinked ? (std::vector<std::string>{"hero.chr", "home", "party.chr"})
+                                               : (std::vector<std::string>{"hero.chr", "home"}));
+  }
+  ASSERT_EQ(::chown(folder.Path("").c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(folder.Path("").c_str(), 0755), 0);
+}
+
+// Whatever stands at skaldrun.bak and cannot be replaced, the load still loads, says which name is
+// in the way, and writes nothing through it.
+TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
+  struct Row {
+    const char* name;
+    int kind;  // 0 a folder, 1 a pipe, 2 another user's file in a shared folder
+    bool needsRoot;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"a folder", 0, false, "Error opening file, skaldrun.bak"},
+      {"a pipe", 1, false, "Error opening file, skaldrun.bak"},
+      {"another user's file in a shared folder", 2, true, "Error writing file, skaldrun.bak"},
+  };
+  const CharacterImage hero = MakeCharacter({{&fields::strength, 14}});
+  const std::string path = PutFile("hero.chr", hero);
+  const std::string backup = folder.Path("skaldrun.bak");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.needsRoot && ::geteuid() != 0) continue;  // another user's file needs root to make
+    std::filesystem::remove_all(backup);
+    if (row.kind == 0) {
+      ASSERT_EQ(::mkdir(backup.c_str(), 0777), 0);
+      WriteBytes(backup + "/inside", victimBytes);
+    } else if (row.kind == 1) {
+      ASSERT_EQ(::mkfifo(backup.c_str(), 0666), 0);
+    } else {
+      WriteBytes(backup, victimBytes);
+      ASSERT_EQ(::chown(backup.c_str(), Intruder, Intruder), 0);
+      ASSERT_EQ(::chmod(backup.c_str(), 0666), 0);
+      MakeShared();
+    }
+    const std::string outcome = RunInChild(
+        [&]() -> std::string {
+          ::alarm(10);  // a write blocked on the pipe ends the child, and the test fails
+          headless::Install();
+          if (LoadCharacter(nullptr, path) != 1) return "the load failed";
+          if (!Editor().image || Editor().image->bytes != hero.bytes) return "the image differs";
+          const auto& boxes = headless::BoxesShown();
+          return boxes.size() == 1 ? boxes[0].text : "boxes shown: " + std::to_string(boxes.size());
+        },
+        {.dropRoot = row.kind == 2});
+    EXPECT_EQ(outcome, row.text);
+    struct stat st {};
+    ASSERT_EQ(::lstat(backup.c_str(), &st), 0);
+    if (row.kind == 0) {
+      EXPECT_EQ(ReadBytes(backup + "/inside"), victimBytes);
+    }
+    if (row.kind == 1) {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    if (row.kind == 2) {
+      EXPECT_EQ(ReadBytes(backup), victimBytes);
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "skaldrun.bak"}));
+  }
+  std::filesystem::remove_all(backup);
 }
 
 TEST_F(FileAccessTest, AHardLinkedFileStaysOneFileUnderAllItsNames) {

@@ -2,7 +2,8 @@
 // disk itself (permissions as an unprivileged user, a file-size limit for a full disk) and by
 // killing a process in the middle of its saves. Each gives the program's message, the editor
 // carries on as the program says, and no character file is ever left truncated, empty or mixed,
-// nor any temporary file beside it.
+// nor any temporary file beside it; the one exception, a hard-linked file killed while it is
+// rewritten in place, always has its whole new version beside it (rules of file_access.h).
 #include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
@@ -14,8 +15,11 @@
 #include "tests/support/document_fixture.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +230,172 @@ TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
   ::chmod(folder.Path("").c_str(), 0777);
   EXPECT_EQ(verdict, "");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+// What the folder should hold: hero.chr, and party.chr when it is a second name of it.
+std::vector<std::string> TheFiles(bool hero, bool party) {
+  std::vector<std::string> names;
+  if (hero) names.push_back("hero.chr");
+  if (party) names.push_back("party.chr");
+  return names;
+}
+
+// Past the file-size limit (ulimit -f) a write fails as on a full disk and the process lives on
+// (rule 9): the old file byte for byte, the edits kept, nothing left beside it.
+TEST_F(FaultTest, AWritePastTheFileSizeLimitFailsAsAFullDisk) {
+  const CharacterImage old = MakeCharacter({{&fields::strength, 12}}, 600);
+  CharacterImage changed = MakeCharacter({{&fields::strength, 20}}, 4000);
+  struct Row {
+    const char* name;
+    bool exists, hardLinked;
+  };
+  const Row rows[] = {
+      {"a file replaced", true, false},
+      {"a hard-linked file", true, true},
+      {"a new file", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(folder.Path("party.chr"));
+    std::filesystem::remove(folder.Path("hero.chr"));
+    const std::string path = folder.Path("hero.chr");
+    if (row.exists) WriteBytes(path, old.bytes);
+    if (row.hardLinked) {
+      ASSERT_EQ(::link(path.c_str(), folder.Path("party.chr").c_str()), 0);
+    }
+    const std::string verdict = RunInChild([&]() -> std::string {
+      // The signal's default action, as a shell gives it to the program it starts.
+      std::signal(SIGXFSZ, SIG_DFL);
+      const rlimit limit{1000, 1000};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "could not limit file size";
+      headless::Install();
+      Editor().image = changed;
+      if (WriteCharacterFile(nullptr, path) != 1) return "result not 1";
+      const auto& boxes = headless::BoxesShown();
+      if (boxes.size() != 1 || boxes[0].text != FormatMessageText("Error writing file, %s", path))
+        return "wrong message: " + Boxes();
+      return Editor().image && Editor().image->bytes == changed.bytes ? "" : "the edits are gone";
+    });
+    EXPECT_EQ(verdict, "");
+    if (row.exists) {
+      EXPECT_EQ(ReadBytes(path), old.bytes);
+    } else {
+      EXPECT_FALSE(FileExists(path));
+    }
+    EXPECT_EQ(folder.Entries(), TheFiles(row.exists, row.hardLinked));
+  }
+}
+
+// Killing a save at every step the file seam takes. The hook is asked before each step, so the
+// N-th question ends the process with all the steps before it done.
+constexpr int KilledAtStep = 77;
+int questionsAsked = 0;
+int killAtQuestion = -1;  // none
+bool KillAtQuestion(FileStep) {
+  if (questionsAsked++ == killAtQuestion) ::_exit(KilledAtStep);
+  return false;
+}
+
+// What a kill at any step may leave, checked against rules 3, 5, 7 and 8: the target old or new
+// and whole; a hard-linked target anything only while the whole new version lies beside it under
+// its recognisable name; that name on nothing else; nothing but hidden partial files besides.
+TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the files-by-name way needs a chroot, and so root";
+  struct Row {
+    const char* name;
+    NameOwner owner;
+    bool exists, hardLinked;
+    std::uint32_t newLength;  // the old content is 3000 bytes long
+    bool anonymous;           // O_TMPFILE; else by name, in a chroot without /proc
+  };
+  const Row rows[] = {
+      {"replaced, anonymous temporary", NameOwner::Person, true, false, 4000, true},
+      {"replaced, named temporary", NameOwner::Person, true, false, 4000, false},
+      {"new, anonymous temporary", NameOwner::Person, false, false, 2000, true},
+      {"new, named temporary", NameOwner::Person, false, false, 2000, false},
+      {"the program's own name", NameOwner::Program, true, false, 2000, false},
+      {"hard-linked, longer, anonymous copy", NameOwner::Person, true, true, 4000, true},
+      {"hard-linked, shorter, anonymous copy", NameOwner::Person, true, true, 2000, true},
+      {"hard-linked, longer, named copy", NameOwner::Person, true, true, 4000, false},
+      {"hard-linked, shorter, named copy", NameOwner::Person, true, true, 2000, false},
+  };
+  const std::vector<std::uint8_t> old = MakeCharacter({{&fields::strength, 12}}, 3000).bytes;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::uint8_t> fresh = MakeCharacter({{&fields::strength, 20}}, row.newLength).bytes;
+    const std::string name = "hero.chr";
+    const std::string path = folder.Path(name);
+    auto prepare = [&] {
+      for (const std::string& entry : folder.Entries()) ::unlink(folder.Path(entry).c_str());
+      if (row.exists) WriteBytes(path, old);
+      if (row.hardLinked) ::link(path.c_str(), folder.Path("party.chr").c_str());
+    };
+    // Saves in a forked child, which ends at the kill or returns how many questions the hook had.
+    auto save = [&] {
+      return RunInChild([&]() -> std::string {
+        std::string at = path;
+        if (!row.anonymous) {
+          if (::chroot(folder.Path("").c_str()) != 0 || ::chdir("/") != 0) return "no chroot";
+          at = "/" + name;
+        }
+        questionsAsked = 0;
+        SetFileFaultHook(KillAtQuestion);
+        const ReplaceResult result =
+            ReplaceFileContents(at, fresh.data(), static_cast<std::uint32_t>(fresh.size()), row.owner);
+        SetFileFaultHook(nullptr);
+        if (result != ReplaceResult::Replaced) return "the save failed";
+        return std::to_string(questionsAsked);
+      });
+    };
+    prepare();
+    killAtQuestion = -1;
+    const std::string counted = save();
+    const int steps = std::atoi(counted.c_str());
+    ASSERT_GT(steps, 2) << counted;
+    EXPECT_EQ(ReadBytes(path), fresh);
+
+    bool sawPartial = false;
+    bool sawMixed = false;  // the new content over the old one's tail, before the cut
+    for (int kill = 0; kill <= steps; ++kill) {
+      SCOPED_TRACE("killed at question " + std::to_string(kill));
+      prepare();
+      killAtQuestion = kill;
+      const std::string outcome = save();
+      if (kill < steps) {
+        ASSERT_EQ(outcome, "child exited abnormally");
+      } else {
+        ASSERT_EQ(outcome, counted);
+      }
+      bool wholeCopy = false;
+      for (const std::string& entry : folder.Entries()) {
+        if (entry == name || (row.hardLinked && entry == "party.chr")) continue;
+        if (entry.rfind(name + ".skaldrun-unsaved-", 0) == 0) {
+          EXPECT_EQ(ReadBytes(folder.Path(entry)), fresh) << entry << " carries the name without the whole version";
+          wholeCopy = true;
+          continue;
+        }
+        if (entry.rfind("." + name + ".skaldrun-partial-", 0) == 0) {
+          sawPartial = true;
+          continue;
+        }
+        ADD_FAILURE() << "left " << entry;
+      }
+      const std::vector<std::uint8_t> left = FileExists(path) ? ReadBytes(path) : std::vector<std::uint8_t>{};
+      const bool whole = left == fresh || (row.exists ? left == old : !FileExists(path));
+      sawMixed = sawMixed || !whole;
+      if (row.hardLinked) {
+        EXPECT_EQ(ReadBytes(folder.Path("party.chr")), left);
+        EXPECT_TRUE(whole || wholeCopy) << "a mixed file without its whole copy";
+      } else {
+        EXPECT_TRUE(whole) << "hero.chr is neither version, " << left.size() << " bytes";
+      }
+      if (kill == steps) {
+        EXPECT_EQ(folder.Entries(), TheFiles(true, row.hardLinked));
+      }
+    }
+    EXPECT_EQ(sawPartial, !row.anonymous);
+    EXPECT_EQ(sawMixed, row.hardLinked && fresh.size() < old.size());
+  }
 }
 
 // A person saving again and again while the process is killed at a random moment: the file is

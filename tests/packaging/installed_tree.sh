@@ -3,11 +3,13 @@
 # desktop entry, AppStream metadata and MIME type agreeing on one id, one MIME type and one icon
 # name, accepted by desktop-file-validate, appstreamcli and update-mime-database, the manual pages
 # accepted by man and lexgrog, the completion loadable, the licence beside the documentation.
-#   installed_tree.sh CMAKE BUILD_DIR SOURCE_DIR
+# Installed by cmake, the tree also holds every file the README's table of the install names; as
+# the Debian packages lay it out, the licence is each package's copyright file instead, and the
+# system's MIME database, updated by the package's trigger, knows the type.
+#   installed_tree.sh CMAKE BUILD_DIR SOURCE_DIR       installs BUILD_DIR into a scratch prefix
+#   installed_tree.sh --prefix PREFIX SOURCE_DIR       checks what cmake installed in PREFIX
+#   installed_tree.sh --debian PREFIX SOURCE_DIR       checks the installed Debian packages (/usr)
 set -uo pipefail
-cmake=$1
-build=$2
-source=$3
 
 id=io.github.skaldrun.Skaldrun
 mime=application/x-skaldrun-character
@@ -18,10 +20,24 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install failed" >&2; exit 1; }
+case $1 in
+  --prefix | --debian)
+    layout=${1#--}
+    prefix=$2
+    source=$3
+    ;;
+  *)
+    layout=prefix
+    source=$3
+    prefix=$work/prefix
+    "$1" --install "$2" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install failed" >&2; exit 1; }
+    ;;
+esac
 share=$prefix/share
 
+# dh_installman compresses the manual pages.
+man_suffix=
+[ "$layout" = debian ] && man_suffix=.gz
 expected=(
   bin/skaldrun
   bin/skaldrun-cli
@@ -30,10 +46,9 @@ expected=(
   share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
   share/icons/hicolor/scalable/mimetypes/$mime_icon.svg
-  share/man/man1/skaldrun.1
-  share/man/man1/skaldrun-cli.1
+  share/man/man1/skaldrun.1$man_suffix
+  share/man/man1/skaldrun-cli.1$man_suffix
   share/bash-completion/completions/skaldrun-cli
-  share/doc/skaldrun/LICENSE
 )
 for size in 16 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x$size/apps/$id.png share/icons/hicolor/${size}x$size/mimetypes/$mime_icon.png)
@@ -41,8 +56,40 @@ done
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
-cmp -s "$share/doc/skaldrun/LICENSE" "$source/LICENSE" || fail "the installed licence is not LICENSE"
 grep -q "^Copyright (c) the Skaldrun developers$" "$source/LICENSE" || fail "LICENSE names no copyright holder"
+if [ "$layout" = debian ]; then
+  # Debian's machine-readable copyright file: the licence's text and holder, in both packages.
+  words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+  licence_text=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | words)
+  for package in skaldrun skaldrun-cli; do
+    copyright=$share/doc/$package/copyright
+    [ -s "$copyright" ] || { fail "$package has no $copyright"; continue; }
+    grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$copyright" ||
+      fail "$copyright is not machine-readable"
+    grep -q "^License: MIT$" "$copyright" || fail "$copyright does not give the MIT licence"
+    grep -q "Copyright: .*the Skaldrun developers" "$copyright" || fail "$copyright names no holder"
+    [ "$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ \.\{0,1\}//' | words)" = "$licence_text" ] ||
+      fail "$copyright does not hold the text of LICENSE"
+  done
+  [ ! -e "$share/doc/skaldrun/LICENSE" ] || fail "the licence is installed twice"
+else
+  cmp -s "$share/doc/skaldrun/LICENSE" "$source/LICENSE" || fail "the installed licence is not LICENSE"
+  # Every file and folder the README's table of the install names ("{a,b}" is each of a and b,
+  # "…" any one folder).
+  rows=$(sed -n '/^### Installing/,/^###/s/^| `\([^`]*\)`\(, `\([^`]*\)`\)\{0,1\} |.*/\1 \3/p' "$source/README.md")
+  [ "$(wc -l <<<"$rows")" -ge 8 ] || fail "the README's install table lists too little: $rows"
+  for entry in $rows; do
+    found=no
+    for path in $(cd "$share" && eval "printf '%s\n' ${entry//…/*}"); do
+      if [ -f "$share/$path" ] || { [ -d "$share/$path" ] && [ -n "$(ls -A "$share/$path")" ]; }; then
+        found=yes
+      else
+        found=no; break
+      fi
+    done
+    [ $found = yes ] || fail "the README's install table names share/$entry, which is not installed"
+  done
+fi
 
 # The desktop entry.
 desktop=$share/applications/$id.desktop
@@ -67,14 +114,20 @@ grep -cE "<screenshot( |>)" "$metainfo" | grep -qx 3 || fail "the metainfo does 
 
 # The MIME type: the database built from it knows the type, its glob and its magic.
 grep -qF "type=\"$mime\"" "$share/mime/packages/$id.xml" || fail "the MIME package does not define $mime"
-out=$(update-mime-database "$share/mime" 2>&1) || fail "update-mime-database: $out"
-[ -f "$share/mime/$mime.xml" ] || fail "update-mime-database made no $mime"
-grep -q "\*\.chr" "$share/mime/globs2" || fail "the MIME database has no *.chr glob"
-grep -qa "CHR V1.0" "$share/mime/magic" || fail "the MIME database has no CHR V1.0 magic"
+# Built in a scratch copy: the installed tree (/usr, for the packages) stays as installed.
+mkdir -p "$work/mime/packages" && cp "$share/mime/packages/$id.xml" "$work/mime/packages/"
+databases=("$work/mime")
+[ "$layout" = debian ] && databases+=("$share/mime")
+out=$(update-mime-database "$work/mime" 2>&1) || fail "update-mime-database: $out"
+for database in "${databases[@]}"; do
+  [ -f "$database/$mime.xml" ] || fail "the MIME database in $database has no $mime"
+  grep -q "\*\.chr" "$database/globs2" || fail "the MIME database in $database has no *.chr glob"
+  grep -qa "CHR V1.0" "$database/magic" || fail "the MIME database in $database has no CHR V1.0 magic"
+done
 
 # The manual pages.
 for page in skaldrun skaldrun-cli; do
-  file=$share/man/man1/$page.1
+  file=$share/man/man1/$page.1$man_suffix
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null) && [ -z "$out" ] ||
     fail "man --warnings -l $page.1: $out"
   lexgrog "$file" | grep -qF ": \"$page - " || fail "lexgrog finds no NAME line in $page.1"
@@ -90,4 +143,4 @@ bash -c 'source "$1" && complete -p skaldrun-cli' _ "$share/bash-completion/comp
   fail "the installed completion does not load"
 
 [ $failures -eq 0 ] || exit 1
-echo "the installed tree is complete and every validator accepts it"
+echo "the installed tree ($layout) is complete and every validator accepts it"

@@ -63,6 +63,36 @@ TEST_F(AccessibleNames, EditsListsAndButtonsAreNamedByWhatStandsBesideThem) {
   }
 }
 
+TEST_F(AccessibleNames, AnEditOrListIsLabelledByTheLabelOrBoxItsNameComesFrom) {
+  struct Row {
+    int templateId;
+    int id;
+    const char* label;  // the labelling window's text; nullptr for none
+  };
+  const Row rows[] = {
+      {IDD_STANDARD, IDC_STANDARD_RACE, "Race"},
+      {IDD_STANDARD, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)"},
+      {IDD_SPECIAL, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)"},
+      {IDD_SPECIAL, IDC_SPECIAL_STEALTH, "Stealth"},
+      {IDD_STANDARD, IDC_STANDARD_CHARISMA, "Str:\n\nDex:\n\nCon:\n\nInt:\n\nWis:\n\nCha:"},
+      {IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT, nullptr},  // the program's own name
+      {IDD_ADVANCED, IDC_ADVANCED_LEVEL2, nullptr},            // a box without a caption
+      {IDD_STANDARD, IDC_STANDARD_MALE, nullptr},              // a button names itself
+  };
+  for (const Row& row : rows) {
+    WindowGuard dialog(RecordingDialog(row.templateId));
+    HWND label = AccessibleLabel(GetDlgItem(dialog.window, row.id));
+    if (row.label == nullptr) {
+      EXPECT_EQ(label, nullptr) << "template " << row.templateId << " control " << row.id;
+      continue;
+    }
+    ASSERT_NE(label, nullptr) << "template " << row.templateId << " control " << row.id;
+    EXPECT_EQ(label->parent, dialog.window);
+    EXPECT_EQ(label->text, row.label);
+  }
+  EXPECT_EQ(AccessibleLabel(nullptr), nullptr);
+}
+
 TEST_F(AccessibleNames, LabelsBoxesAndFramesNameNothingThemselves) {
   for (const int templateId : {IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}) {
     WindowGuard dialog(RecordingDialog(templateId));

@@ -3,6 +3,7 @@
 // through the interfaces reaching the layer as a person's typing and clicking do.
 #include "tests/qt/stand_in_window.h"
 
+#include "platform/accessible_names.h"
 #include "platform/tab_control.h"
 #include "resources/resource.h"
 #include "tests/support/character_builder.h"
@@ -20,6 +21,7 @@
 #include <QtTest/QTest>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,27 +48,131 @@ void ClickTab(int index) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
-TEST_F(AccessibilityTest, ListsAreNamedByTheirLabelAndValuedByTheirEntry) {
+// What a screen reader on Linux reads of a list: its text, the label it is labelled by, and which
+// of the entries below it is selected.
+struct ListReading {
+  std::string text;
+  std::string label;  // "" when not labelled by exactly one
+  std::vector<std::string> selected;
+};
+
+ListReading Read(QAccessibleInterface* list) {
+  ListReading read;
+  read.text = list->text(QAccessible::Name).toStdString();
+  const auto labels = list->relations(QAccessible::Label);
+  if (labels.size() == 1) read.label = labels[0].first->text(QAccessible::Name).toStdString();
+  QAccessibleInterface* entries = list->childCount() == 1 ? list->child(0) : nullptr;
+  for (int i = 0; entries != nullptr && i < entries->childCount(); ++i) {
+    QAccessibleInterface* entry = entries->child(i);
+    if (entry->state().selected) read.selected.push_back(entry->text(QAccessible::Name).toStdString());
+  }
+  return read;
+}
+
+// The layer's own entry, which the widget and the interface only show.
+std::string LayerEntry(int id) {
+  const HWND list = Control(id);
+  return list->selection >= 0 ? list->items[static_cast<std::size_t>(list->selection)].text : "";
+}
+
+QAccessibleInterface* Entry(int id, const std::string& text) {
+  QAccessibleInterface* entries = Accessible(id)->child(0);
+  for (int i = 0; entries != nullptr && i < entries->childCount(); ++i)
+    if (entries->child(i)->text(QAccessible::Name).toStdString() == text) return entries->child(i);
+  ADD_FAILURE() << "no entry " << text << " in list " << id;
+  return nullptr;
+}
+
+TEST_F(AccessibilityTest, ListsReadAsTheirEntryLabelledByTheirLabel) {
   struct Row {
+    int tab;
     int id;
-    const char* name;
+    const char* label;
+    const char* entry;
   };
-  const Row rows[] = {{IDC_STANDARD_RACE, "Race"},
-                      {IDC_STANDARD_CLASS, "Class"},
-                      {IDC_STANDARD_ALIGNMENT, "Alignment"},
-                      {IDC_STANDARD_SPECIALIST, "Specialist"}};
+  const Row rows[] = {{0, IDC_STANDARD_RACE, "Race", "Human"},
+                      {0, IDC_STANDARD_CLASS, "Class", "Fighter"},
+                      {0, IDC_STANDARD_ALIGNMENT, "Alignment", "Neutral Good"},
+                      {0, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)", "---"},
+                      {0, IDC_STANDARD_SPECIALIST, "Specialist", "---"},
+                      {1, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)", "Female/Elf/Fighter"}};
+  OpenCharacter(MakeCharacter({{&fields::race, 1}, {&fields::charClass, 2}, {&fields::alignment, 0x21},
+                               {&fields::playerModel, 0x6111}}));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    StartStandIn(row.tab);
+    QAccessibleInterface* list = Accessible(row.id);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    const ListReading read = Read(list);
+    EXPECT_EQ(read.text, row.entry);
+    EXPECT_EQ(list->text(QAccessible::Value).toStdString(), row.entry);
+    EXPECT_EQ(read.label, row.label);
+    EXPECT_EQ(read.selected, std::vector<std::string>{row.entry});
+    // The label is the page's own box, and the entries are the layer's, in its order.
+    ASSERT_EQ(list->relations(QAccessible::Label).size(), 1);
+    EXPECT_EQ(list->relations(QAccessible::Label)[0].first->object(),
+              static_cast<QObject*>(qt::WidgetOf(AccessibleLabel(Control(row.id)))));
+    QAccessibleInterface* entries = list->child(0);
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries->role(), QAccessible::List);
+    EXPECT_EQ(entries->parent(), list);
+    ASSERT_EQ(entries->childCount(), static_cast<int>(Control(row.id)->items.size()));
+    for (int i = 0; i < entries->childCount(); ++i) {
+      QAccessibleInterface* entry = entries->child(i);
+      EXPECT_EQ(entry->role(), QAccessible::ListItem);
+      EXPECT_TRUE(entry->state().selectable);
+      EXPECT_EQ(entry->text(QAccessible::Name).toStdString(), Control(row.id)->items[static_cast<std::size_t>(i)].text);
+      EXPECT_EQ(entries->indexOfChild(entry), i);
+      EXPECT_EQ(entry->parent(), entries);
+    }
+  }
+}
+
+struct PickRow {
+  const char* name;
+  int id;
+  const char* entry;
+  void (*pick)(int id, const char* entry);
+};
+
+TEST_F(AccessibilityTest, TheReadingFollowsEveryPick) {
+  const PickRow rows[] = {
+      {"pressed through the interface", IDC_STANDARD_RACE, "Gnome",
+       [](int, const char* entry) {
+         Entry(IDC_STANDARD_RACE, entry)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+       }},
+      {"a class pressed, which enables the racial enemies", IDC_STANDARD_CLASS, "Ranger",
+       [](int id, const char* entry) {
+         Entry(id, entry)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+       }},
+      {"picked by a person", IDC_STANDARD_RACIAL_ENEMY, "Spider",
+       [](int id, const char* entry) {
+         QComboBox* list = Shown<QComboBox>(id);
+         list->showPopup();
+         // Open, the entry is where it shows, for a reader that points at it.
+         QAbstractItemView* view = list->view();
+         const QRect shown(view->mapToGlobal(QPoint(0, 0)), view->size());
+         const QRect place = Entry(id, entry)->rect();
+         EXPECT_FALSE(Entry(id, entry)->state().invisible);
+         EXPECT_TRUE(!place.isEmpty() && shown.contains(place.center())) << "entry " << entry;
+         view->setCurrentIndex(view->model()->index(list->findText(entry), 0));
+         QTest::keyClick(view, Qt::Key_Return);
+       }},
+      {"the layer's own, the class no ranger any more", IDC_STANDARD_RACIAL_ENEMY, "---",
+       [](int, const char*) {
+         Entry(IDC_STANDARD_CLASS, "Mage")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+       }},
+  };
   OpenCharacter(Hero());
   StartStandIn(0);
-  for (const Row& row : rows) {
-    QAccessibleInterface* list = Accessible(row.id);
-    EXPECT_EQ(list->role(), QAccessible::ComboBox) << row.name;
-    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), row.name);
-    EXPECT_EQ(list->text(QAccessible::Value), Shown<QComboBox>(row.id)->currentText()) << row.name;
+  for (const PickRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.pick(row.id, row.entry);
+    EXPECT_EQ(LayerEntry(row.id), row.entry);
+    const ListReading read = Read(Accessible(row.id));
+    EXPECT_EQ(read.text, row.entry);
+    EXPECT_EQ(read.selected, std::vector<std::string>{row.entry});
   }
-  EXPECT_FALSE(Accessible(IDC_STANDARD_RACE)->text(QAccessible::Value).isEmpty());
-  ASSERT_EQ(Accessible(IDC_STANDARD_RACE)->childCount(), 1);  // the entries, as Qt's own list shows them
-  EXPECT_EQ(Accessible(IDC_STANDARD_RACE)->child(0)->object(),
-            static_cast<QObject*>(Shown<QComboBox>(IDC_STANDARD_RACE)->view()));
 }
 
 TEST_F(AccessibilityTest, ButtonsReportTheirRealRoleAndTheLayersCheckState) {
@@ -178,6 +284,11 @@ TEST_F(AccessibilityTest, ADisabledControlTakesNothingThroughTheInterface) {
   EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
   EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->actionInterface()->actionNames().contains(
       QAccessibleActionInterface::toggleAction()));
+  QAccessibleInterface* human = Entry(IDC_STANDARD_RACE, "Human");
+  ASSERT_NE(human, nullptr);
+  EXPECT_TRUE(human->actionInterface()->actionNames().isEmpty());
+  human->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(LayerEntry(IDC_STANDARD_RACE), "");
   Accessible(IDC_STANDARD_STRENGTH)->setText(QAccessible::Value, QStringLiteral("12"));
   EXPECT_EQ(GetWindowTextA(Control(IDC_STANDARD_STRENGTH)), "");
   EXPECT_TRUE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text().isEmpty());

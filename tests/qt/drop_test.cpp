@@ -5,6 +5,8 @@
 
 #include "platform/drop_files.h"
 #include "resources/resource.h"
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +70,47 @@ TEST_F(DropTest, OneLocalFileDroppedOnTheWindowReachesTheLayer) {
   EXPECT_TRUE(MainFrame()->acceptDrops());
   EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({QUrl::fromLocalFile(name)})));
   EXPECT_EQ(DropsHeard(), (std::vector<std::vector<std::string>>{{QFile::encodeName(name).toStdString()}}));
+}
+
+// An address holds a name's bytes escaped: bytes that are not UTF-8 reach the layer as they are. A
+// sender that had the name as text already sends U+FFFD for them; that stands for the one file
+// shown so, and where two files are shown so the drop reaches the layer as a name no file call
+// takes, shown as the sender sent it.
+TEST_F(DropTest, ADroppedNameReachesTheLayerAsTheBytesOfTheOneFileItStandsFor) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> files;  // made in the folder, by their bytes
+    const char* address;             // the escaped name dropped, within the folder
+    std::string path;                // within the folder: the bytes that reach the layer, or the name refused
+    bool refused;
+  };
+  // name                                              files                               address           path                  refused
+  const Row rows[] = {
+      {"escaped bytes are that file",                   {"\xff.chr", "\xef\xbf\xbd.chr"},  "%FF.chr",        "\xff.chr",           false},
+      {"U+FFFD stands for the one file shown so",       {"\xff.chr"},                        "%EF%BF%BD.chr",  "\xff.chr",           false},
+      {"U+FFFD shown by two files is refused",          {"\xff.chr", "\xef\xbf\xbd.chr"},  "%EF%BF%BD.chr",  "\xef\xbf\xbd.chr",   true},
+      {"a name in UTF-8 is its own",                    {"h\xc3\xa9ro.chr"},                  "h%C3%A9ro.chr",  "h\xc3\xa9ro.chr",     false},
+  };
+  StartStandIn(0);
+  DragAcceptFiles(Stand().mainWindow, TRUE);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ScratchFolder folder;
+    for (const std::string& file : row.files) WriteBytes(folder.Path(file), {'C'});
+    const QUrl address = QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(folder.Path(row.address)));
+    ASSERT_TRUE(address.isLocalFile());
+    EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({address})));
+    const auto drops = DropsHeard();
+    Stand().heard.clear();
+    ASSERT_EQ(drops.size(), 1u);
+    ASSERT_EQ(drops[0].size(), 1u);
+    std::string path = drops[0][0];
+    if (row.refused) {
+      EXPECT_EQ(std::count(path.begin(), path.end(), '\0'), 1);
+      std::erase(path, '\0');
+    }
+    EXPECT_EQ(path, folder.Path(row.path));
+  }
 }
 
 TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {

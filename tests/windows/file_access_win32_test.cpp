@@ -1,8 +1,9 @@
 // The file seam on the Win32 calls, where Windows differs from POSIX: the read-only attribute on a
 // file and on a folder, a disk that fills up at any step, a target another process holds open
 // without FILE_SHARE_DELETE, a backup replacing the very file being read, a name outside any code
-// page, and a process killed in the middle of its saves. Whatever fails, the target keeps its old
-// bytes and nothing is left beside it.
+// page, a file with a second hard link, temporary names planted beforehand, and a process killed
+// in the middle of its saves. Whatever fails, the target keeps its old bytes and nothing is left
+// beside it, but for a linked file whose rewrite in place failed: its whole new content stays.
 #include "document/file_access.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -101,6 +105,23 @@ class Helper {
     if (process_ != nullptr) WaitForSingleObject(process_, 10000);
   }
 
+  // Waits for it to end, its input closed, and returns its exit code.
+  DWORD ExitCode() {
+    Finish();
+    DWORD code = 259;
+    if (process_ != nullptr) GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+  // Everything it writes on its standard output until it ends.
+  std::string Output() {
+    std::string all;
+    char chunk[512];
+    DWORD got = 0;
+    while (output_ != nullptr && ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0) all.append(chunk, got);
+    return all;
+  }
+
   void Kill() {
     if (process_ == nullptr) return;
     TerminateProcess(process_, 9);
@@ -114,6 +135,46 @@ class Helper {
   HANDLE input_ = nullptr;
   HANDLE output_ = nullptr;
 };
+
+// Which file a name leads to, and by how many names.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  DWORD links = 0;
+  bool operator==(const FileIdentity&) const = default;
+  bool SameFile(const FileIdentity& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  EXPECT_TRUE(known) << path;
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.nNumberOfLinks};
+}
+
+void LinkTwin(const std::string& path, const std::string& twin) {
+  ASSERT_TRUE(CreateHardLinkW(Wide(twin).c_str(), Wide(path).c_str(), nullptr)) << GetLastError();
+}
+
+// The names beside hero.chr (and its twin) that are the program's unsaved copies; any other name
+// there is reported as a failure.
+std::vector<std::string> UnsavedCopies(const ScratchFolder& folder) {
+  std::vector<std::string> copies;
+  for (const std::string& name : folder.Entries()) {
+    if (name == "hero.chr" || name == "twin.chr") continue;
+    if (name.rfind("hero.chr.skaldrun-unsaved-", 0) == 0)
+      copies.push_back(name);
+    else
+      ADD_FAILURE() << "left beside the character: " << name;
+  }
+  return copies;
+}
 
 class Win32FileTest : public ::testing::Test {
  protected:
@@ -192,6 +253,191 @@ TEST_F(Win32FileTest, FullDiskAtAnyStepLeavesTheOldFileAndNoTemporary) {
   const HookGuard hook(FailAtStep);
   EXPECT_EQ(Replace(folder.Path("new.chr"), New()), ReplaceResult::WriteFailed);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+// A file with a second name keeps it through a save, through either name and for content that
+// grows or shrinks; a file with one name is still replaced by a new one in one move.
+TEST_F(Win32FileTest, HardLinkedFileStaysOneFileAndASingleNameIsReplacedByAMove) {
+  const std::string path = folder.Path("hero.chr");
+  const std::string twin = folder.Path("twin.chr");
+  WriteBytes(path, Old());
+  LinkTwin(path, twin);
+  const FileIdentity before = IdentityOf(path);
+  ASSERT_EQ(before.links, 2u) << "this file system counts no hard links";
+  const struct {
+    const char* through;
+    std::vector<std::uint8_t> content;
+  } saves[] = {
+      {"hero.chr", New()},
+      {"twin.chr", Old()},
+      {"hero.chr", std::vector<std::uint8_t>{}},
+      {"twin.chr", New()},
+  };
+  for (const auto& save : saves) {
+    EXPECT_EQ(Replace(folder.Path(save.through), save.content), ReplaceResult::Replaced) << save.through;
+    EXPECT_EQ(ReadBytes(path), save.content) << save.through;
+    EXPECT_EQ(ReadBytes(twin), save.content) << save.through;
+    EXPECT_EQ(IdentityOf(path), before) << save.through;
+    EXPECT_EQ(IdentityOf(twin), before) << save.through;
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "twin.chr"}));
+  }
+
+  const std::string single = folder.Path("single.chr");
+  WriteBytes(single, Old());
+  const FileIdentity old = IdentityOf(single);
+  EXPECT_EQ(Replace(single, New()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(single), New());
+  EXPECT_FALSE(IdentityOf(single).SameFile(old));
+  EXPECT_EQ(IdentityOf(single).links, 1u);
+}
+
+// A linked file is rewritten in place only once its whole new content is on disk beside it: a
+// failure before the rewrite leaves the file as it was and nothing beside it, a failure during it
+// leaves that copy with the whole new version.
+TEST_F(Win32FileTest, FailedSaveOfAHardLinkedFileLeavesTheOldOneOrAWholeCopy) {
+  const struct {
+    FileStep step;
+    int allowed;
+    ReplaceResult result;
+    bool oldKept;   // the file still holds its old bytes
+    int copies;     // unsaved copies left beside it, each with the whole new content
+  } cases[] = {
+      // step                       allowed  result                      oldKept  copies
+      {FileStep::CreateTemporary,   0,       ReplaceResult::OpenFailed,  true,    0},
+      {FileStep::Write,             0,       ReplaceResult::WriteFailed, true,    0},
+      {FileStep::Flush,             0,       ReplaceResult::WriteFailed, true,    0},
+      {FileStep::Commit,            0,       ReplaceResult::WriteFailed, true,    0},
+      {FileStep::Write,             1,       ReplaceResult::WriteFailed, false,   1},
+  };
+  const std::string path = folder.Path("hero.chr");
+  const std::string twin = folder.Path("twin.chr");
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(static_cast<int>(c.step)) + "/" + std::to_string(c.allowed);
+    for (const std::string& name : folder.Entries()) DeleteFileW(Wide(folder.Path(name)).c_str());
+    WriteBytes(path, Old());
+    LinkTwin(path, twin);
+    failingStep = c.step;
+    stepsAllowed = c.allowed;
+    {
+      const HookGuard hook(FailAtStep);
+      EXPECT_EQ(Replace(path, New()), c.result) << row;
+    }
+    if (c.oldKept) {
+      EXPECT_EQ(ReadBytes(path), Old()) << row;
+    }
+    EXPECT_EQ(ReadBytes(twin), ReadBytes(path)) << row;
+    const std::vector<std::string> copies = UnsavedCopies(folder);
+    EXPECT_EQ(copies.size(), static_cast<std::size_t>(c.copies)) << row;
+    for (const std::string& copy : copies) EXPECT_EQ(ReadBytes(folder.Path(copy)), New()) << row;
+  }
+}
+
+// Temporary names made of the process id and a count can be planted beforehand (a fresh Wine
+// server gives its first process the same id every time): files at all those names must not keep
+// a save from happening, and are left alone.
+TEST_F(Win32FileTest, FilesAtGuessableTemporaryNamesDoNotBlockASave) {
+  const std::string path = folder.Path("hero.chr");
+  WriteBytes(path, Old());
+  const std::vector<std::uint8_t> planted{'m', 'i', 'n', 'e'};
+  std::vector<std::string> expected{"hero.chr"};
+  for (int n = 1; n <= 100; ++n) {
+    const std::string name = "hero.chr.skaldrun-unsaved-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(n) + ".tmp";
+    WriteBytes(folder.Path(name), planted);
+    expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Replace(path, New()), ReplaceResult::Replaced);
+  EXPECT_EQ(ReadBytes(path), New());
+  EXPECT_EQ(folder.Entries(), expected);
+  for (const std::string& name : expected)
+    if (name != "hero.chr") {
+      EXPECT_EQ(ReadBytes(folder.Path(name)), planted) << name;
+    }
+}
+
+// Whether name is prefix, eight letters or digits, then suffix.
+bool HasRandomPart(const std::string& name, const std::string& prefix, const std::string& suffix) {
+  if (name.size() != prefix.size() + 8 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(prefix.size() + 8, std::string::npos, suffix) != 0)
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                     name.begin() + static_cast<std::ptrdiff_t>(prefix.size() + 8),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// No save takes a name another save took, in this process or in others, for the file being
+// written or for the copy beside a linked file; each is the form a person is told of.
+TEST_F(Win32FileTest, NoTwoSavesUseTheSameTemporaryName) {
+  const std::string path = folder.Path("hero.chr");
+  WriteBytes(path, Old());
+  std::vector<std::string> seen;
+  for (const bool linked : {false, true}) {
+    if (linked) LinkTwin(path, folder.Path("twin.chr"));
+    for (int save = 0; save < 3; ++save) {
+      Helper saver("report-names", path);
+      const std::string output = saver.Output();
+      EXPECT_EQ(saver.ExitCode(), 0u) << output;
+      std::set<std::string> names;
+      for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string name = output.substr(at, end - at);
+        if (!name.empty() && name.back() == '\r') name.pop_back();  // the C library's text mode
+        names.insert(name);
+      }
+      EXPECT_FALSE(names.empty());
+      for (const std::string& name : names)
+        EXPECT_TRUE(HasRandomPart(name, ".hero.chr.skaldrun-partial-", ".tmp") ||
+                    HasRandomPart(name, "hero.chr.skaldrun-unsaved-", ""))
+            << name;
+      seen.insert(seen.end(), names.begin(), names.end());
+    }
+  }
+  const std::set<std::string> distinct(seen.begin(), seen.end());
+  EXPECT_EQ(distinct.size(), seen.size());
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "twin.chr"}));
+  EXPECT_EQ(ReadBytes(path), SavedContent(1));
+}
+
+// A kill at any step of a save leaves the old character whole, and no file beside it but an
+// unsaved copy that holds the whole new one: until the content is written and flushed, the file
+// it goes to has no name anyone takes for a version and is gone with the process.
+TEST_F(Win32FileTest, KillAtAnyStepLeavesTheOldCharacterAndOnlyWholeCopies) {
+  const struct {
+    bool linked;
+    FileStep step;
+    int after;      // times the step runs before the kill
+    bool oldKept;   // the file still holds its old bytes
+    int copies;     // unsaved copies left beside it, each with the whole new content
+  } cases[] = {
+      // linked  step                      after  oldKept  copies
+      {false,    FileStep::CreateTemporary, 0,     true,    0},
+      {false,    FileStep::Write,           0,     true,    0},
+      {false,    FileStep::Flush,           0,     true,    0},
+      {false,    FileStep::Commit,          0,     true,    0},
+      {true,     FileStep::Write,           0,     true,    0},
+      {true,     FileStep::Flush,           0,     true,    0},
+      {true,     FileStep::Commit,          0,     true,    1},
+      {true,     FileStep::Write,           1,     false,   1},
+  };
+  const std::string path = folder.Path("hero.chr");
+  for (const auto& c : cases) {
+    const std::string row = std::string(c.linked ? "linked " : "") + std::to_string(static_cast<int>(c.step)) + "/" +
+                            std::to_string(c.after);
+    for (const std::string& name : folder.Entries()) DeleteFileW(Wide(folder.Path(name)).c_str());
+    WriteBytes(path, SavedContent(0));
+    if (c.linked) LinkTwin(path, folder.Path("twin.chr"));
+    Helper saver(("die-at " + std::to_string(static_cast<int>(c.step)) + " " + std::to_string(c.after)).c_str(), path);
+    EXPECT_EQ(saver.ExitCode(), 9u) << row << ": the save did not reach that step";
+    if (c.oldKept) {
+      EXPECT_EQ(ReadBytes(path), SavedContent(0)) << row;
+    }
+    if (c.linked) {
+      EXPECT_EQ(ReadBytes(folder.Path("twin.chr")), ReadBytes(path)) << row;
+    }
+    const std::vector<std::string> copies = UnsavedCopies(folder);
+    EXPECT_EQ(copies.size(), static_cast<std::size_t>(c.copies)) << row;
+    for (const std::string& copy : copies) EXPECT_EQ(ReadBytes(folder.Path(copy)), SavedContent(1)) << row << ": " << copy;
+  }
 }
 
 TEST_F(Win32FileTest, TargetHeldOpenWithoutShareDeleteFailsTheSaveUntilItIsLetGo) {
@@ -287,6 +533,8 @@ TEST_F(Win32FileTest, KillDuringRepeatedSavesLeavesOneWholeCharacter) {
     for (const std::string& name : folder.Entries()) {
       if (name == "hero.chr") continue;
       EXPECT_EQ(name.rfind("hero.chr.skaldrun-unsaved-", 0), 0u) << name;
+      const std::vector<std::uint8_t> copy = ReadBytes(folder.Path(name));
+      EXPECT_TRUE(copy == SavedContent(0) || copy == SavedContent(1)) << name << ": " << copy.size() << " bytes";
     }
   }
 }

@@ -2,14 +2,20 @@
 // but without FILE_SHARE_DELETE, as another program might, until its standard input closes.
 // "save-loop PATH" replaces PATH again and again, alternating two contents, until it is killed.
 // Each says "ready" on its standard output once it has started.
+// "die-at STEP N PATH" saves SavedContent(1) over PATH and kills itself, exit code 9, when the
+// save reaches STEP (a FileStep) for the N-th time after the first; 0 when the save ends first.
+// "report-names PATH" saves SavedContent(1) over PATH and writes, one a line, every name of the
+// program's own files it sees beside PATH at any step of the save.
 #include "document/file_access.h"
 #include "tests/windows/file_holder.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,6 +40,58 @@ int Hold(const char* path) {
   return 0;
 }
 
+int SaveOnce(const char* path) {
+  const std::vector<std::uint8_t> content = SavedContent(1);
+  return ReplaceFileContents(path, content.data(), static_cast<std::uint32_t>(content.size()), NameOwner::Person) ==
+                 ReplaceResult::Replaced
+             ? 0
+             : 2;
+}
+
+FileStep dyingStep;
+int stepsBeforeDying = 0;
+
+bool DieAtStep(FileStep step) {
+  if (step == dyingStep && stepsBeforeDying-- <= 0) TerminateProcess(GetCurrentProcess(), 9);
+  return false;
+}
+
+int DieAt(const char* step, const char* after, const char* path) {
+  dyingStep = static_cast<FileStep>(std::atoi(step));
+  stepsBeforeDying = std::atoi(after);
+  SetFileFaultHook(DieAtStep);
+  return SaveOnce(path);
+}
+
+std::wstring folderPattern;
+
+bool ReportNames(FileStep) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(folderPattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    if (std::wstring(found.cFileName).find(L".skaldrun-") == std::wstring::npos) continue;
+    char name[4 * MAX_PATH];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr);
+    if (length > 0) std::printf("%s\n", name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return false;
+}
+
+int ReportNamesOfSave(const char* path) {
+  const std::string folder(path, std::string_view(path).find_last_of("\\/") + 1);
+  const int length = MultiByteToWideChar(CP_UTF8, 0, folder.c_str(), -1, nullptr, 0);
+  folderPattern.assign(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, folder.c_str(), -1, folderPattern.data(), length);
+  folderPattern.resize(folderPattern.size() - 1);
+  folderPattern += L"*";
+  SetFileFaultHook(ReportNames);
+  const int result = SaveOnce(path);
+  std::fflush(stdout);
+  return result;
+}
+
 int SaveLoop(const char* path) {
   const std::vector<std::uint8_t> first = SavedContent(0);
   const std::vector<std::uint8_t> second = SavedContent(1);
@@ -51,5 +109,7 @@ int SaveLoop(const char* path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "save-loop") == 0) return SaveLoop(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "die-at") == 0) return DieAt(argv[2], argv[3], argv[4]);
+  if (argc == 3 && std::strcmp(argv[1], "report-names") == 0) return ReportNamesOfSave(argv[2]);
   return 3;
 }

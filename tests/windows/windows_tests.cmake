@@ -13,3 +13,12 @@ add_test(NAME EndToEnd.RangerUnderWine
          COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
+
+# skaldrun-cli.exe started with a UTF-16 command line, its output read from pipes and a console.
+target_sources(cli_tests PRIVATE windows/cli_win32_test.cpp)
+add_test(NAME Cli.ConsoleUnderWine
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_console.sh $<TARGET_FILE:skaldrun-cli> $<TARGET_FILE:make_character>)
+set_tests_properties(Cli.ConsoleUnderWine PROPERTIES TIMEOUT 120)
+
+# The resources both programs carry, read back from the built files.
+include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)

@@ -1,0 +1,164 @@
+// skaldrun-cli.exe started as Windows starts it, with a UTF-16 command line: names beyond the ANSI
+// code page reach the files they name, and its output to a pipe is UTF-8. What a console shows is
+// tested by cli_console.sh.
+#include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int length = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
+  if (wide > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), wide);
+  return result;
+}
+
+// The program under test. Its path is the build's, a Linux path, which Wine gives drive Z:.
+std::wstring CliProgram() {
+  std::wstring path = Wide(SKALDRUN_CLI);
+  if (!path.empty() && path.front() == L'/') path = L"Z:" + path;
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+void WriteFileW(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
+std::vector<std::uint8_t> ReadFileW(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::vector<std::uint8_t> bytes(64 * 1024);
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  bytes.resize(read);
+  return bytes;
+}
+
+std::string Drain(HANDLE pipe) {
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  return text;
+}
+
+struct Finished {
+  DWORD exitCode;
+  std::string out;
+  std::string err;
+};
+
+// Runs skaldrun-cli.exe with arguments, each quoted, in the current folder; its standard output and
+// error go to pipes that are read back.
+Finished RunCli(const std::vector<std::wstring>& arguments) {
+  const std::wstring program = CliProgram();
+  std::wstring command = L"\"" + program + L"\"";
+  for (const std::wstring& argument : arguments) command += L" \"" + argument + L"\"";
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) return {999, "", ""};
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION started{};
+  const BOOL made = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  Finished finished{998, "", ""};
+  if (made) {
+    // Small outputs: the pipe's buffer holds all of standard error while standard output is read.
+    finished.out = Drain(outRead);
+    finished.err = Drain(errRead);
+  }
+  CloseHandle(outRead);
+  CloseHandle(errRead);
+  if (!made) return finished;
+  WaitForSingleObject(started.hProcess, INFINITE);
+  GetExitCodeProcess(started.hProcess, &finished.exitCode);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  return finished;
+}
+
+std::vector<std::uint8_t> Character(std::int64_t strength) { return MakeCharacter({{&fields::strength, strength}}).bytes; }
+
+std::int64_t Strength(const std::wstring& path) {
+  CharacterImage image;
+  image.bytes = ReadFileW(path);
+  return FieldInImage(image, fields::strength) ? FieldValue(image, fields::strength) : -1;
+}
+
+class CliWin32Test : public ::testing::Test {
+ protected:
+  ScratchFolder folder;  // the current folder, where the names below are made
+};
+
+// "Ã©" is what the UTF-8 bytes of "é" read as in the ANSI code page 1252: a program that took
+// its arguments in that code page and treated them as UTF-8 would change é.chr instead.
+TEST_F(CliWin32Test, ANameReachesTheFileItNames) {
+  const std::wstring lookalike = L"\u00c3\u00a9.chr";  // Ã©.chr
+  const std::wstring accented = L"\u00e9.chr";         // é.chr
+  WriteFileW(lookalike, Character(12));
+  WriteFileW(accented, Character(12));
+
+  const Finished set = RunCli({L"set", lookalike, L"strength=3"});
+  EXPECT_EQ(set.exitCode, 0u) << set.err;
+  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(Strength(lookalike), 3);
+  EXPECT_EQ(ReadFileW(accented), Character(12));
+
+  const Finished again = RunCli({L"set", accented, L"strength=5"});
+  EXPECT_EQ(again.exitCode, 0u) << again.err;
+  EXPECT_EQ(Strength(accented), 5);
+  EXPECT_EQ(Strength(lookalike), 3);
+}
+
+// Names from outside every ANSI code page open, and standard output, a pipe here, is UTF-8.
+TEST_F(CliWin32Test, NamesBeyondTheCodePageOpenAndPipesGetUtf8) {
+  struct Row {
+    const char* what;
+    std::wstring name;
+    std::string utf8;
+  };
+  const Row rows[] = {
+      {"Latin",                L"\u00e9.chr",                 "\xc3\xa9.chr"},
+      {"Greek",                L"\u03a9\u03bc\u03ad\u03b3\u03b1.chr", "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.chr"},
+      {"Han",                  L"\u52c7\u8005.chr",           "\xe5\x8b\x87\xe8\x80\x85.chr"},
+      {"beyond the BMP",       L"\U0001F409.chr",             "\xf0\x9f\x90\x89.chr"},
+  };
+  for (const Row& row : rows) {
+    WriteFileW(row.name, Character(7));
+    const Finished json = RunCli({L"show", L"--json", row.name});
+    EXPECT_EQ(json.exitCode, 0u) << row.what << ": " << json.err;
+    EXPECT_EQ(json.out.rfind("{\"file\":\"" + row.utf8 + "\"", 0), 0u) << row.what << ": " << json.out;
+    const Finished text = RunCli({L"show", row.name});
+    EXPECT_NE(text.out.find(row.utf8 + "\r\n"), std::string::npos) << row.what << ": " << text.out;
+    const Finished missing = RunCli({L"show", L"gone-" + row.name});
+    EXPECT_EQ(missing.exitCode, 3u) << row.what;
+    EXPECT_EQ(missing.err, "skaldrun-cli: gone-" + row.utf8 + ": Error opening file gone-" + row.utf8 + "!\r\n")
+        << row.what;
+  }
+}
+
+}  // namespace
