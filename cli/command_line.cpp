@@ -3,6 +3,7 @@
 
 #include "cli/character_report.h"
 #include "cli/editor_session.h"
+#include "cli/file_patterns.h"
 
 #include <CLI/CLI.hpp>
 
@@ -234,7 +235,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return *answered;
   }
 
-  if (show->parsed()) return RunShow(files, json, backup, out, err);
+  if (show->parsed()) return RunShow(ExpandFilePatterns(files), json, backup, out, err);
   if (set->parsed()) return RunSetCommand({file, output, backup, {}}, assignments, err);
-  return RunDiff(compared, out, err);
+  return RunDiff(ExpandFilePatterns(compared), out, err);
 }
