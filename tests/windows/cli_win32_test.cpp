@@ -167,6 +167,7 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
   WriteFileW(L"b.chr", Character(4));
   WriteFileW(L"a.chr", Character(3));
   WriteFileW(L"a.txt", Character(5));
+  WriteFileW(L"-e.chr", Character(8));  // found by a pattern, still a file and not an option
   ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
   WriteFileW(L"sub\\c.chr", Character(6));
   ASSERT_TRUE(CreateDirectoryW(L"d.chr", nullptr));  // a folder is not a file a pattern names
@@ -177,7 +178,8 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
     std::vector<std::string> files;  // in the order the output names them
   };
   const Row rows[] = {
-      {{L"show", L"--json", L"*.chr"}, 0, {"a.chr", "b.chr"}},
+      {{L"show", L"--json", L"*.chr"}, 0, {"-e.chr", "a.chr", "b.chr"}},
+      {{L"show", L"*.chr", L"--json"}, 0, {"-e.chr", "a.chr", "b.chr"}},
       {{L"show", L"--json", L"?.chr", L"sub\\*.chr"}, 0, {"a.chr", "b.chr", "sub\\\\c.chr"}},
       {{L"show", L"--json", L"a.*"}, 0, {"a.chr", "a.txt"}},
       {{L"show", L"--json", L"none*.chr"}, 3, {}},
