@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/tab_control.h"
 #include "platform/window_classes.h"
+#include "resources/art.h"
 #include "resources/menu.h"
 #include "resources/resource.h"
 #include "tests/support/character_builder.h"
@@ -560,10 +561,22 @@ TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) 
   auto* button = qobject_cast<QPushButton*>(qt::WidgetOf(GetDlgItem(box, 1)));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("Skaldrun v2.1"));
-  auto* logo = qobject_cast<QLabel*>(qt::WidgetOf(GetDlgItem(box, IDC_ABOUT_LOGO)));
+  QWidget* logo = qt::WidgetOf(GetDlgItem(box, IDC_ABOUT_LOGO));
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->size(), QSize(32, 32));
-  EXPECT_FALSE(logo->pixmap().isNull());
+  // The program's icon, wherever the icon is opaque.
+  const QImage icon = QImage(IconXpm(IDI_PROGRAM, 32).data()).convertToFormat(QImage::Format_ARGB32);
+  const QImage iconShown = logo->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(iconShown.size(), icon.size());
+  int opaque = 0, differing = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (qAlpha(icon.pixel(x, y)) != 255) continue;
+      ++opaque;
+      if (iconShown.pixel(x, y) != icon.pixel(x, y)) ++differing;
+    }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(differing, 0);
   EXPECT_NE(qobject_cast<QFrame*>(qt::WidgetOf(GetDlgItem(box, -1))), nullptr);
   EXPECT_TRUE(shown->grab().save(QString::fromStdString(OutputPath("about_box.png"))));
 
@@ -582,7 +595,8 @@ TEST_F(WindowHostTest, TheLogoControlShowsThePixelsCopiedOntoIt) {
   HDC surface = CreateCompatibleDC(GetDC(MainWindow()));
   HBITMAP bitmap = CreateCompatibleBitmap(GetDC(MainWindow()), 32, 32);
   SelectObject(surface, bitmap);
-  auto* shown = qobject_cast<QLabel*>(qt::WidgetOf(logo));
+  QWidget* shown = qt::WidgetOf(logo);
+  ASSERT_NE(shown, nullptr);
   const QImage icon = shown->grab().toImage();
 
   for (const int frame : {0, 4}) {
