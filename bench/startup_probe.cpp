@@ -1,16 +1,20 @@
 // Measures programs as whole processes on an X server (Xvfb in scripts/bench-startup): the time
-// from starting one to the first top-level window it maps, and its peak resident memory. The
-// window is seen as the server's MapNotify on the root window, so the programs need nothing of
-// ours built in; each is ended by SIGTERM once it has run a while past its first window. The
-// runs of all programs alternate, after one run of each to warm the caches, and the medians are
-// printed side by side with their ratios to the floor. Reference programs, when given, are
-// measured in the same run and shown beside the floor too, so that the editor can also be read
-// against programs that do part of what it does.
+// from starting one to its first painted frame, and its peak resident memory. The frame is seen
+// through the server's DAMAGE extension: every top-level window a program creates is watched from
+// its CreateNotify on, and the first DamageNotify on its first mapped (not override-redirect)
+// window after the map is the first frame drawn; the map itself is timed too. The programs need
+// nothing of ours built in; each is ended by SIGTERM once it has run a while past its first frame.
+// The floor is started with the width and height of the editor's window, read from the editor's
+// own window in a first run. The runs of all programs alternate, after one run of each to warm the
+// caches, and the medians are printed side by side with their ratios to the floor. Reference
+// programs, when given, are measured in the same run and shown beside the floor too.
 //   startup_probe RUNS SETTLE_MS EDITOR CHARACTER FLOOR [NAME=REFERENCE ...]
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,32 +33,67 @@ using Clock = std::chrono::steady_clock;
 constexpr int GiveUpMs = 20000;
 
 struct Measure {
-  double startMs = -1;  // start to first shown window; -1 when none came
+  double mapMs = -1;    // start to the first map of a top-level window; -1 when none came
+  double paintMs = -1;  // start to the first damage on that window after its map; -1 when none came
   double peakMiB = 0;
+  int width = 0, height = 0;  // of that window
 };
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Waits for the first map of a top-level, non-override-redirect window; false on giving up.
-bool AwaitFirstWindow(xcb_connection_t* connection, xcb_window_t root, Clock::time_point start) {
+struct Server {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t root = 0;
+  std::uint8_t damageEvents = 0;  // the first event number of the DAMAGE extension
+};
+
+// Follows the program's windows until its first mapped top-level window is first drawn on.
+void AwaitFirstFrame(const Server& server, Clock::time_point start, Measure& measure) {
+  xcb_connection_t* connection = server.connection;
   pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
+  xcb_window_t shown = 0;
+  std::vector<xcb_window_t> followed;
+  const auto follow = [&](xcb_window_t window) {
+    if (std::find(followed.begin(), followed.end(), window) != followed.end()) return;
+    followed.push_back(window);
+    xcb_damage_create(connection, xcb_generate_id(connection), window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    xcb_flush(connection);
+  };
   while (MsSince(start) < GiveUpMs) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
-      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-      const bool topLevel = mapped && map->event == root && map->override_redirect == 0;
+      const std::uint8_t type = event->response_type & 0x7F;
+      if (type == XCB_CREATE_NOTIFY) {
+        const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        if (created->parent == server.root && created->override_redirect == 0) follow(created->window);
+      } else if (type == XCB_MAP_NOTIFY && shown == 0) {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event == server.root && map->override_redirect == 0) {
+          measure.mapMs = MsSince(start);
+          shown = map->window;
+          follow(shown);  // in case its creation was missed
+        }
+      } else if (type == server.damageEvents + XCB_DAMAGE_NOTIFY) {
+        const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+        // Drawing before the map shows nothing; the report starts again after it.
+        xcb_damage_subtract(connection, damage->damage, XCB_NONE, XCB_NONE);
+        xcb_flush(connection);
+        if (shown != 0 && damage->drawable == shown) {
+          measure.paintMs = MsSince(start);
+          measure.width = damage->geometry.width;
+          measure.height = damage->geometry.height;
+        }
+      }
       std::free(event);
-      if (topLevel) return true;
+      if (measure.paintMs >= 0) return;
     }
-    if (xcb_connection_has_error(connection) != 0) return false;
+    if (xcb_connection_has_error(connection) != 0) return;
     ::poll(&watched, 1, 50);
   }
-  return false;
 }
 
-Measure RunOnce(xcb_connection_t* connection, xcb_window_t root, std::vector<char*> argv, int settleMs) {
+Measure RunOnce(const Server& server, std::vector<char*> argv, int settleMs) {
   Measure measure;
   argv.push_back(nullptr);
   const Clock::time_point start = Clock::now();
@@ -65,13 +104,15 @@ Measure RunOnce(xcb_connection_t* connection, xcb_window_t root, std::vector<cha
     ::_exit(127);
   }
   if (child < 0) return measure;
-  if (AwaitFirstWindow(connection, root, start)) measure.startMs = MsSince(start);
+  AwaitFirstFrame(server, start, measure);
   ::usleep(static_cast<useconds_t>(settleMs) * 1000);
   ::kill(child, SIGTERM);
   int status = 0;
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
   measure.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  // What the damage objects of the windows now gone still report.
+  while (xcb_generic_event_t* event = xcb_poll_for_event(server.connection)) std::free(event);
   return measure;
 }
 
@@ -85,13 +126,18 @@ double Median(std::vector<double> values) {
 struct Program {
   std::string name;
   std::vector<char*> argv;
-  std::vector<double> ms, mib;
+  std::vector<double> paintMs, mapMs, mib;
 };
 
 void GoalRow(const char* what, const char* unit, double editor, double floor, double goal) {
   const double ratio = floor > 0 ? editor / floor : 0;
   std::printf("| %-36s | %9.1f %-3s | %9.1f %-3s | %6.2f | %5.2fx | %-4s |\n", what, editor, unit, floor, unit, ratio,
               goal, ratio > 0 && ratio <= goal ? "yes" : "NO");
+}
+
+void InfoRow(const char* what, const char* unit, double editor, double floor) {
+  std::printf("| %-36s | %9.1f %-3s | %9.1f %-3s | %6.2f | %6s | %-4s |\n", what, editor, unit, floor, unit,
+              floor > 0 ? editor / floor : 0, "", "");
 }
 
 std::string Rule(std::size_t width) { return std::string(width, '-'); }
@@ -106,8 +152,8 @@ int main(int argc, char** argv) {
   const int runs = std::max(1, std::atoi(argv[1]));
   const int settleMs = std::max(0, std::atoi(argv[2]));
   std::vector<Program> programs;
-  programs.push_back({"Skaldrun, a character given", {argv[3], argv[4]}, {}, {}});
-  programs.push_back({"minimal Qt: one empty window (floor)", {argv[5]}, {}, {}});
+  programs.push_back({"Skaldrun, a character given", {argv[3], argv[4]}, {}, {}, {}});
+  programs.push_back({"floor: menu bar, three tabs, editor's size", {argv[5]}, {}, {}, {}});
   for (int i = 6; i < argc; ++i) {
     std::string named = argv[i];
     const std::size_t equals = named.find('=');
@@ -115,62 +161,85 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "startup_probe: a reference is NAME=PROGRAM, not %s\n", argv[i]);
       return 2;
     }
-    programs.push_back({named.substr(0, equals), {argv[i] + equals + 1}, {}, {}});
+    programs.push_back({named.substr(0, equals), {argv[i] + equals + 1}, {}, {}, {}});
   }
 
+  Server server;
   int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(connection) != 0) {
+  server.connection = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(server.connection) != 0) {
     std::fprintf(stderr, "startup_probe: no X server (DISPLAY)\n");
     return 1;
   }
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  const xcb_query_extension_reply_t* damage = xcb_get_extension_data(server.connection, &xcb_damage_id);
+  if (damage == nullptr || damage->present == 0) {
+    std::fprintf(stderr, "startup_probe: the X server has no DAMAGE extension\n");
+    return 1;
+  }
+  server.damageEvents = damage->first_event;
+  std::free(xcb_damage_query_version_reply(server.connection,
+                                           xcb_damage_query_version(server.connection, XCB_DAMAGE_MAJOR_VERSION,
+                                                                    XCB_DAMAGE_MINOR_VERSION),
+                                           nullptr));
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(server.connection));
   for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
-  const xcb_window_t root = screens.data->root;
+  server.root = screens.data->root;
   const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-  xcb_flush(connection);
+  xcb_change_window_attributes(server.connection, server.root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(server.connection);
 
-  for (const Program& program : programs) RunOnce(connection, root, program.argv, settleMs);
+  // The editor's first run, which also warms the caches, gives the floor its size.
+  const Measure first = RunOnce(server, programs[0].argv, settleMs);
+  if (first.paintMs < 0 || first.width <= 0 || first.height <= 0) {
+    std::fprintf(stderr, "startup_probe: the editor drew no window in %d ms\n", GiveUpMs);
+    return 1;
+  }
+  std::string width = std::to_string(first.width), height = std::to_string(first.height);
+  programs[1].argv.push_back(width.data());
+  programs[1].argv.push_back(height.data());
+  for (std::size_t i = 1; i < programs.size(); ++i) RunOnce(server, programs[i].argv, settleMs);
+
   for (int run = 0; run < runs; ++run) {
     for (Program& program : programs) {
-      const Measure m = RunOnce(connection, root, program.argv, settleMs);
-      if (m.startMs < 0) {
-        std::fprintf(stderr, "startup_probe: %s showed no window in %d ms (run %d)\n", program.name.c_str(), GiveUpMs,
+      const Measure m = RunOnce(server, program.argv, settleMs);
+      if (m.paintMs < 0) {
+        std::fprintf(stderr, "startup_probe: %s drew no window in %d ms (run %d)\n", program.name.c_str(), GiveUpMs,
                      run + 1);
         return 1;
       }
-      program.ms.push_back(m.startMs);
+      program.paintMs.push_back(m.paintMs);
+      program.mapMs.push_back(m.mapMs);
       program.mib.push_back(m.peakMiB);
     }
   }
-  xcb_disconnect(connection);
+  xcb_disconnect(server.connection);
 
   const Program& editor = programs[0];
   const Program& floor = programs[1];
-  const double floorMs = Median(floor.ms);
+  const double floorMs = Median(floor.paintMs);
   const double floorMiB = Median(floor.mib);
-  std::printf("\nWhole process, medians of %d runs each (settling %d ms after the first window)\n", runs, settleMs);
-  std::printf("| %-36s | %13s | %13s | %6s | %6s | %-4s |\n", "measure", "Skaldrun", "minimal Qt", "ratio", "goal", "met");
+  std::printf("\nWhole process, medians of %d alternating runs each (ended %d ms after the first frame);\n", runs,
+              settleMs);
+  std::printf("the floor's window is the editor's size, %d x %d\n", first.width, first.height);
+  std::printf("| %-36s | %13s | %13s | %6s | %6s | %-4s |\n", "measure", "Skaldrun", "floor", "ratio", "goal", "met");
   std::printf("|%s|%s|%s|%s|%s|%s|\n", Rule(38).c_str(), Rule(15).c_str(), Rule(15).c_str(), Rule(8).c_str(),
               Rule(8).c_str(), Rule(6).c_str());
-  GoalRow("start to first shown window", "ms", Median(editor.ms), floorMs, 1.15);
+  GoalRow("start to first painted frame", "ms", Median(editor.paintMs), floorMs, 1.15);
   GoalRow("peak resident memory", "MiB", Median(editor.mib), floorMiB, 1.15);
+  InfoRow("start to first map (for reference)", "ms", Median(editor.mapMs), Median(floor.mapMs));
 
-  if (programs.size() > 2) {
-    std::printf("\nEvery program of the same run beside the floor, and the editor beside each\n");
-    std::printf("| %-44s | %12s | %8s | %12s | %8s | %14s |\n", "program", "first window", "to floor", "peak memory",
-                "to floor", "editor to it");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", Rule(46).c_str(), Rule(14).c_str(), Rule(10).c_str(), Rule(14).c_str(),
-                Rule(10).c_str(), Rule(16).c_str());
-    for (std::size_t i = 1; i < programs.size(); ++i) {
-      const double ms = Median(programs[i].ms);
-      const double mib = Median(programs[i].mib);
-      std::printf("| %-44s | %9.1f ms | %8.2f | %8.1f MiB | %8.2f | %5.2f / %5.2f |\n", programs[i].name.c_str(), ms,
-                  ms / floorMs, mib, mib / floorMiB, Median(editor.ms) / ms, Median(editor.mib) / mib);
-    }
-    std::printf("| %-44s | %9.1f ms | %8.2f | %8.1f MiB | %8.2f | %14s |\n", editor.name.c_str(), Median(editor.ms),
-                Median(editor.ms) / floorMs, Median(editor.mib), Median(editor.mib) / floorMiB, "");
+  std::printf("\nEvery program of the same run beside the floor, and the editor beside each\n");
+  std::printf("| %-44s | %12s | %8s | %12s | %8s | %14s |\n", "program", "first frame", "to floor", "peak memory",
+              "to floor", "editor to it");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", Rule(46).c_str(), Rule(14).c_str(), Rule(10).c_str(), Rule(14).c_str(),
+              Rule(10).c_str(), Rule(16).c_str());
+  for (std::size_t i = 1; i < programs.size(); ++i) {
+    const double ms = Median(programs[i].paintMs);
+    const double mib = Median(programs[i].mib);
+    std::printf("| %-44s | %9.1f ms | %8.2f | %8.1f MiB | %8.2f | %5.2f / %5.2f |\n", programs[i].name.c_str(), ms,
+                ms / floorMs, mib, mib / floorMiB, Median(editor.paintMs) / ms, Median(editor.mib) / mib);
   }
+  std::printf("| %-44s | %9.1f ms | %8.2f | %8.1f MiB | %8.2f | %14s |\n", editor.name.c_str(), Median(editor.paintMs),
+              Median(editor.paintMs) / floorMs, Median(editor.mib), Median(editor.mib) / floorMiB, "");
   return 0;
 }

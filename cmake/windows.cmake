@@ -53,3 +53,86 @@ function(add_skaldrun_for_windows)
   target_link_libraries(skaldrun PRIVATE skaldrun_shell skaldrun_win32 skaldrun_warnings)
   install(TARGETS skaldrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
+
+# The shell's view of the two programs: icons, version and manifest, compiled by windres into each
+# .exe. The icons are drawn at build time from the program's own art, as the Linux icons are
+# (packaging/CMakeLists.txt): the 16 and 32 pixel program icons are its very pixels, every other
+# size is rendered from the SVGs; icotool gathers each set into one .ico, the 256 pixel image as PNG.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ICOTOOL icotool REQUIRED)
+set(SKALDRUN_WINDOWS_ART ${CMAKE_BINARY_DIR}/windows-art)
+set(SKALDRUN_ICON_SIZES 16 24 32 48 256)
+function(add_windows_icons)
+  set(art ${SKALDRUN_WINDOWS_ART})
+  set(draw_art ${PROJECT_SOURCE_DIR}/resources/art/draw_art.py)
+  add_custom_command(OUTPUT ${art}/icon.svg ${art}/character.svg ${art}/icon_16.png ${art}/icon_32.png
+                     COMMAND ${Python3_EXECUTABLE} ${draw_art} --icons ${art}
+                     DEPENDS ${draw_art} VERBATIM)
+  foreach(icon skaldrun character)
+    set(svg ${art}/character.svg)
+    set(png ${art}/character)
+    if(icon STREQUAL skaldrun)
+      set(svg ${art}/icon.svg)
+      set(png ${art}/icon)
+    endif()
+    set(images)
+    set(pngs)
+    foreach(size ${SKALDRUN_ICON_SIZES})
+      if(NOT (icon STREQUAL skaldrun AND (size EQUAL 16 OR size EQUAL 32)))
+        add_custom_command(OUTPUT ${png}_${size}.png
+                           COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png}_${size}.png ${svg}
+                           DEPENDS ${svg} VERBATIM)
+      endif()
+      if(size EQUAL 256)
+        list(APPEND images --raw=${png}_${size}.png)
+      else()
+        list(APPEND images ${png}_${size}.png)
+      endif()
+      list(APPEND pngs ${png}_${size}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${art}/${icon}.ico
+                       COMMAND ${ICOTOOL} -c -o ${art}/${icon}.ico ${images}
+                       DEPENDS ${pngs} VERBATIM)
+  endforeach()
+endfunction()
+
+# Gives TARGET, which makes FILE_NAME, its resources; DPI is what its manifest declares of the
+# screen's resolution, nothing when empty.
+function(add_windows_resources target file_name description dpi)
+  set(SKALDRUN_RC_NAME ${target})
+  set(SKALDRUN_RC_FILE_NAME ${file_name})
+  set(SKALDRUN_RC_DESCRIPTION ${description})
+  set(SKALDRUN_RC_ART ${SKALDRUN_WINDOWS_ART})
+  set(SKALDRUN_RC_MANIFEST ${CMAKE_BINARY_DIR}/${target}.manifest)
+  # Four numbers, the ones the project's version leaves out being 0.
+  set(numbers ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+  list(APPEND numbers 0 0 0 0)
+  list(SUBLIST numbers 0 4 numbers)
+  list(JOIN numbers "," SKALDRUN_RC_VERSION_COMMAS)
+  list(JOIN numbers "." SKALDRUN_RC_VERSION_DOTS)
+  set(SKALDRUN_RC_DPI_NOTE "")
+  set(SKALDRUN_RC_DPI "")
+  if(dpi)
+    set(SKALDRUN_RC_DPI_NOTE " Per-monitor DPI awareness: a console program draws nothing that Windows should scale.")
+    set(SKALDRUN_RC_DPI "\n      ${dpi}")
+  endif()
+  set(windows ${PROJECT_SOURCE_DIR}/resources/windows)
+  configure_file(${windows}/skaldrun.manifest.in ${SKALDRUN_RC_MANIFEST} @ONLY)
+  configure_file(${windows}/skaldrun.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${target}.rc PROPERTIES
+    OBJECT_DEPENDS "${SKALDRUN_WINDOWS_ART}/skaldrun.ico;${SKALDRUN_WINDOWS_ART}/character.ico;${SKALDRUN_RC_MANIFEST}")
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
+  # The downloads carry the programs without their symbol tables, more than half of each file.
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+endfunction()
+
+# skaldrun-cli is made after this file is read, so both programs get their resources once the
+# top folder is done.
+function(add_windows_program_resources)
+  add_windows_icons()
+  add_windows_resources(skaldrun skaldrun.exe "Skaldrun, the character editor" "")
+  add_windows_resources(skaldrun-cli skaldrun-cli.exe "Skaldrun's command line: reads, reports and edits characters"
+    "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>\n      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>")
+endfunction()
+cmake_language(DEFER CALL add_windows_program_resources)

@@ -5,6 +5,7 @@
 //   MakeChildDialog  a page: a plain widget laid over the tab control's own empty page
 //   MakeTabControl   a QTabWidget whose tabs a person picks through the layer
 //   MakeControl      the controls of a template: labels, edits, boxes, buttons, lists, icon, frame
+#include "platform/qt/icon_control.h"
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
@@ -220,11 +221,9 @@ QWidget* MakeList(HWND window, QWidget* parent, Mirror& mirror) {
 }
 
 QWidget* MakeIcon(HWND window, QWidget* parent, Mirror& mirror) {
-  auto* icon = new QLabel(parent);
   const std::span<const char* const> xpm = IconXpm(IconId(window->text), 32);
-  if (!xpm.empty()) icon->setPixmap(QPixmap::fromImage(QImage(xpm.data())));
-  Watch(icon, window);
-  mirror.label = icon;
+  auto* icon = new IconControl(xpm.empty() ? QImage() : QImage(xpm.data()), parent);
+  mirror.icon = icon;
   return icon;
 }
 
@@ -236,6 +235,9 @@ QWidget* MakeFrame(HWND, QWidget* parent, Mirror&) {
   black.setColor(QPalette::WindowText, Qt::black);
   frame->setPalette(black);
   frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Behind the controls it surrounds, as a group box is: one above the icon control would be
+  // painted again with every copy onto the icon.
+  frame->lower();
   return frame;
 }
 

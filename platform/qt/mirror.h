@@ -1,6 +1,7 @@
 // The window mirror's own record and what its files share: one Mirror of widgets for every window
 // of the layer, found by the window's handle, and the calls each job's file offers the others.
 //   make_widgets.cpp   a widget for each kind of window, laid out from its template
+//   icon_control.cpp   the icon control's widget, which shows copies onto it at once
 //   mirror_state.cpp   the widgets kept equal to the layer's records, accessible names included
 //   person_input.cpp   what a person does with a widget, as the layer's person calls
 //   sizes.cpp          the main window's place and size, the tab control's and its page's
@@ -11,7 +12,6 @@
 #include "platform/windows.h"
 #include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
 
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -34,6 +34,8 @@ class QWidget;
 
 namespace qt::detail {
 
+class IconControl;
+
 // The widgets that stand for one window; only the members of its kind are set.
 struct Mirror {
   QWidget* widget = nullptr;         // the window itself
@@ -43,13 +45,13 @@ struct Mirror {
   QLineEdit* edit = nullptr;
   QComboBox* list = nullptr;
   QAbstractButton* button = nullptr;
-  QLabel* label = nullptr;           // statics and the icon control
+  QLabel* label = nullptr;           // statics
+  IconControl* icon = nullptr;       // the icon control
   QGroupBox* group = nullptr;
   HMENU menu = nullptr;              // top-level windows: the menu the menu bar was built from
   std::vector<QAction*> actions;     // one per menu item in menu order, nullptr for a separator
   QSize clientSize;                  // top-level windows: the client size last fitted to
   bool placed = false;               // top-level windows: shown at their place; not moved again
-  QImage pixels;                     // the icon control: wraps the layer's pixel buffer, made once
   std::uint64_t drawCount = 0;       // the icon control: copies already shown
   std::string shownText;             // the window's text as last shown
 };
@@ -80,7 +82,7 @@ void PersonClicked(HWND button);
 void PersonPicked(HWND list, int index);
 void PersonPickedTab(HWND tabControl, int index);
 void PersonChoseCommand(HWND window, int command);
-// The close box, a key on the main window itself and the icon control's painting are watched.
+// The close box, a key on the main window itself and a file dropped on it are watched.
 void Watch(QWidget* widget, HWND window);
 void Unwatch(QWidget* widget);
 

@@ -7,6 +7,7 @@
 //   MirrorText      the caption, a label's, a box's, an edit's or a button's text
 //   MirrorState     all of the above, the check state, enabled and visible
 //   NameControls    the accessible names the layer gives a dialog's controls
+#include "platform/qt/icon_control.h"
 #include "platform/qt/mirror.h"
 
 #include "platform/drop_files.h"
@@ -101,15 +102,12 @@ void MirrorTabs(HWND window, QTabWidget* tabs) {
 void MirrorPixels(HWND window, Mirror& mirror) {
   const Bitmap* shown = WindowPixels(window);
   if (shown == nullptr || shown->width <= 0 || shown->height <= 0 || shown->pixels.empty()) return;
-  const auto* bits = reinterpret_cast<const uchar*>(shown->pixels.data());
-  // Wrapping the layer's buffer, made once: a drawing tick copies nothing and allocates nothing here.
-  if (mirror.pixels.constBits() != bits || mirror.pixels.width() != shown->width ||
-      mirror.pixels.height() != shown->height)
-    mirror.pixels = QImage(bits, shown->width, shown->height, shown->width * 4, QImage::Format_ARGB32_Premultiplied);
+  // The control wraps the layer's buffer once: a drawing tick copies nothing and allocates nothing here.
+  mirror.icon->ShowPixels(reinterpret_cast<const uchar*>(shown->pixels.data()), shown->width, shown->height);
   const std::uint64_t count = WindowDrawCount(window);
   if (count != mirror.drawCount) {
     mirror.drawCount = count;
-    mirror.label->update();
+    mirror.icon->Repaint();
   }
 }
 
@@ -171,7 +169,7 @@ void MirrorState(HWND window) {
   }
   if (mirror.list != nullptr) MirrorList(window, mirror.list);
   if (mirror.tabs != nullptr) MirrorTabs(window, mirror.tabs);
-  if (mirror.label != nullptr && window->control == ControlKind::IconStatic) MirrorPixels(window, mirror);
+  if (mirror.icon != nullptr) MirrorPixels(window, mirror);
   // The widget's own flag, not the one it inherits from a disabled dialog around it.
   if (mirror.widget->testAttribute(Qt::WA_ForceDisabled) == window->enabled) mirror.widget->setEnabled(window->enabled);
   if (mirror.widget->isHidden() == window->visible) mirror.widget->setVisible(window->visible);

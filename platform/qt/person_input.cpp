@@ -4,8 +4,7 @@
 //   PersonTyped ... PersonChoseCommand   the person calls, one per kind of input
 //   DroppedFile, DroppedPath             what a drag onto the main window carries, if it is one
 //                                        file, and that file's name in bytes
-//   HostEvents                           the close box, keys and dropped files on the main window,
-//                                        the icon's painting
+//   HostEvents                           the close box, keys and dropped files on the main window
 #include "platform/qt/mirror.h"
 
 #include "platform/drop_files.h"
@@ -19,10 +18,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QSignalBlocker>
 
 #include <optional>
@@ -37,8 +33,7 @@ std::unordered_map<const QObject*, HWND>& Watched() {
 }
 
 // The main window hears the close box as WM_CLOSE and a character typed while it has the focus
-// itself, not one of its controls, as WM_CHAR. The icon control paints the layer's pixels over
-// its icon once something was copied onto it.
+// itself, not one of its controls, as WM_CHAR.
 struct HostEvents : QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
@@ -103,14 +98,6 @@ bool TopLevelEvent(HWND window, QWidget* widget, QEvent* event) {
   return true;
 }
 
-bool PaintPixels(const Mirror& mirror) {
-  if (mirror.pixels.isNull()) return false;
-  QPainter painter(mirror.label);
-  if (!mirror.label->pixmap().isNull()) painter.drawPixmap(0, 0, mirror.label->pixmap());
-  painter.drawImage(0, 0, mirror.pixels);
-  return true;
-}
-
 bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
   const auto at = Watched().find(watched);
   if (at == Watched().end()) return false;
@@ -118,7 +105,6 @@ bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
   const Mirror* mirror = Find(window);
   if (mirror == nullptr) return false;
   if (mirror->frame != nullptr || IsPopupDialog(window)) return TopLevelEvent(window, mirror->widget, event);
-  if (mirror->label != nullptr && event->type() == QEvent::Paint) return PaintPixels(*mirror);
   return false;
 }
 

@@ -358,7 +358,7 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
   return yes ? IDYES : IDNO;
 }
 
-bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
+bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
   const NativeFileDialog shown{request.save,
                                IsWindow(request.owner) ? NativeOf(TopLevelOf(request.owner)) : nullptr,
                                request.title,
@@ -367,7 +367,7 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
                                request.initialDir,
                                request.flags,
                                request.defaultExtension};
-  return RunNativeFileDialog(shown, chosenPath);
+  return RunNativeFileDialog(shown, answer.path);
 }
 
 bool AnyTopLevelWindowLives() {

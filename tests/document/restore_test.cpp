@@ -13,7 +13,7 @@ TEST_F(RestoreTest, RestoresABackupLeftByAnEarlierRun) {
   const CharacterImage image = MakeCharacter({{&fields::strength, 17}});
   WriteBytes(folder.Path(BackupFileName), image.bytes);
 
-  EXPECT_EQ(RestoreBackup(nullptr), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
   ASSERT_TRUE(Editor().image.has_value());
   EXPECT_EQ(Editor().image->bytes, image.bytes);
@@ -28,10 +28,10 @@ TEST_F(RestoreTest, RestoreAfterALoadKeepsThePathsOfTheOpenFile) {
   const CharacterImage original = MakeCharacter({{&fields::strength, 12}});
   const std::string path = PutFile("hero.chr", original);
   SplitStartupPath(path);
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   StoreField(*Editor().image, fields::strength, 3);  // an edit that Restore throws away
 
-  EXPECT_EQ(RestoreBackup(nullptr), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_EQ(Editor().image->bytes, original.bytes);
   EXPECT_TRUE(HoldsBackupMarker());
   EXPECT_EQ(Editor().fullPath, path);
@@ -41,7 +41,7 @@ TEST_F(RestoreTest, RestoreAfterALoadKeepsThePathsOfTheOpenFile) {
 TEST_F(RestoreTest, RangerDefaultRewritesTheBackupItReads) {
   const CharacterImage image = MakeCharacter({{&fields::charClass, 18}, {&fields::racialEnemy, 0}});
   WriteBytes(folder.Path(BackupFileName), image.bytes);
-  ASSERT_EQ(RestoreBackup(nullptr), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), 104);
   EXPECT_EQ(ReadBytes(folder.Path(BackupFileName))[fields::racialEnemy.offset], 104);
 }
@@ -49,10 +49,10 @@ TEST_F(RestoreTest, RangerDefaultRewritesTheBackupItReads) {
 TEST_F(RestoreTest, WithoutABackupItFailsAndLeavesNameWithoutImage) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
   SplitStartupPath(path);
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   ASSERT_EQ(::unlink(folder.Path(BackupFileName).c_str()), 0);
 
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_EQ(OnlyBox().text, "Error opening file skaldrun.bak!");
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_FALSE(Editor().image.has_value());
@@ -62,7 +62,7 @@ TEST_F(RestoreTest, WithoutABackupItFailsAndLeavesNameWithoutImage) {
 }
 
 TEST_F(RestoreTest, WithoutABackupOrAFileItStaysNoFile) {
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_FALSE(IsFileOpen());
   EXPECT_FALSE(Editor().image.has_value());
@@ -70,9 +70,9 @@ TEST_F(RestoreTest, WithoutABackupOrAFileItStaysNoFile) {
 
 TEST_F(RestoreTest, FailedRestoreAfterARestoreKeepsTheMarker) {
   WriteBytes(folder.Path(BackupFileName), MakeCharacter().bytes);
-  ASSERT_EQ(RestoreBackup(nullptr), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   ASSERT_EQ(::unlink(folder.Path(BackupFileName).c_str()), 0);
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_TRUE(HoldsBackupMarker());
   EXPECT_FALSE(Editor().image.has_value());
 }

@@ -94,7 +94,7 @@ TEST_F(FaultTest, EveryFailedReadShowsItsMessageAndHoldsNoImage) {
     headless::AnswerNextFileDialog(path);
     {
       HookGuard guard(row.hook);
-      EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);  // a failed Open carries on, as a cancelled one
+      EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);  // a failed Open carries on, as a cancelled one
     }
     ASSERT_EQ(headless::BoxesShown().size(), 1u) << Boxes();
     EXPECT_EQ(headless::BoxesShown()[0].text, FormatMessageText(row.text, path));
@@ -112,9 +112,9 @@ TEST_F(FaultTest, AnUnreadableFileOrBackupFailsToOpen) {
   const std::string verdict = RunInChild(
       [&]() -> std::string {
         std::string out;
-        if (LoadCharacter(nullptr, path) != 0) out += "unreadable file loaded; ";
+        if (ShowOutcome(nullptr, LoadCharacter(path)) != 0) out += "unreadable file loaded; ";
         Editor().fileName = std::string("hero.chr");
-        if (RestoreBackup(nullptr) != 0) out += "unreadable backup restored; ";
+        if (ShowOutcome(nullptr, RestoreBackup()) != 0) out += "unreadable backup restored; ";
         if (Editor().image || ShownFileName() != "hero.chr") out += "state changed; ";
         const auto& boxes = headless::BoxesShown();
         if (boxes.size() != 2 || boxes[0].text != "Error opening file " + path + "!" ||
@@ -175,7 +175,7 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
           headless::AnswerNextQuestion(IDYES);
           {
             HookGuard guard(row.step == FileStep::Open ? nullptr : FailAtStep);
-            SaveCurrentFile(nullptr);
+            ShowOutcome(nullptr, SaveCurrentFile(nullptr));
           }
           std::string out;
           const auto& boxes = headless::BoxesShown();
@@ -203,7 +203,7 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
           headless::Install();
           OpenHero(image);
           headless::AnswerNextFileDialog(target);
-          if (RunFileDialog(nullptr, "Save As", 1) != 1) return "result not 1";
+          if (ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)) != 1) return "result not 1";
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1 || boxes[0].text != "Error opening file, " + target || boxes[0].caption != "File Error")
             return "wrong message: " + Boxes();
@@ -221,7 +221,7 @@ TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
   ::chmod(folder.Path("").c_str(), 0555);
   const std::string verdict = RunInChild(
       [&]() -> std::string {
-        if (LoadCharacter(nullptr, path) != 1) return "the load failed";
+        if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
         const auto& boxes = headless::BoxesShown();
         if (boxes.size() != 1 || boxes[0].text != "Error opening file, skaldrun.bak") return "wrong message: " + Boxes();
         return Editor().image && Editor().image->bytes == image.bytes ? "" : "the image differs";
@@ -270,7 +270,7 @@ TEST_F(FaultTest, AWritePastTheFileSizeLimitFailsAsAFullDisk) {
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "could not limit file size";
       headless::Install();
       Editor().image = changed;
-      if (WriteCharacterFile(nullptr, path) != 1) return "result not 1";
+      if (ShowOutcome(nullptr, WriteCharacterFile(path)) != 1) return "result not 1";
       const auto& boxes = headless::BoxesShown();
       if (boxes.size() != 1 || boxes[0].text != FormatMessageText("Error writing file, %s", path))
         return "wrong message: " + Boxes();

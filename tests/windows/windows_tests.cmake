@@ -19,3 +19,6 @@ target_sources(cli_tests PRIVATE windows/cli_win32_test.cpp)
 add_test(NAME Cli.ConsoleUnderWine
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/cli_console.sh $<TARGET_FILE:skaldrun-cli> $<TARGET_FILE:make_character>)
 set_tests_properties(Cli.ConsoleUnderWine PROPERTIES TIMEOUT 120)
+
+# The resources both programs carry, read back from the built files.
+include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)
