@@ -57,7 +57,7 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
     headless::Install();
     const std::string path = folder.Path("hero.chr");
     std::filesystem::remove(path);
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
     if (row.content) WriteBytes(path, *row.content);
 
     const Outcome outcome = row.run(path);
@@ -65,7 +65,7 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
     EXPECT_EQ(outcome.result, row.result);
     EXPECT_EQ(outcome.step, row.step);
     EXPECT_EQ(outcome.message, row.message);
-    const std::string file = row.namesBackup ? "skaldrun.bak" : row.step == Step::Save ? path + "/inside.chr" : path;
+    const std::string file = row.namesBackup ? std::string(BackupFileName) : row.step == Step::Save ? path + "/inside.chr" : path;
     if (row.message != Message::None) {
       EXPECT_EQ(outcome.file, file);
     }
@@ -91,13 +91,13 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
 // A load that succeeds but cannot write its backup says so as the step Backup, and still loads.
 TEST_F(MessagesTest, AFailedBackupIsTheLoadsOutcome) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  std::filesystem::create_directory(folder.Path("skaldrun.bak"));  // the backup's name is taken
+  std::filesystem::create_directory(folder.Path(BackupFileName));  // the backup's name is taken
   const Outcome outcome = LoadCharacter(path);
   EXPECT_TRUE(headless::BoxesShown().empty());
   EXPECT_EQ(outcome.result, 1);
   EXPECT_EQ(outcome.step, Step::Backup);
   EXPECT_EQ(outcome.message, Message::CannotOpenForWrite);
-  EXPECT_EQ(outcome.file, "skaldrun.bak");
+  EXPECT_EQ(outcome.file, BackupFileName);
   EXPECT_TRUE(Editor().image.has_value());
 }
 

@@ -236,7 +236,7 @@ TEST_F(SaveOpenFile, ANameTheHostCannotCarryIsRefusedAsAFileThatCannotBeOpened) 
     EXPECT_EQ(ShownFileName(), "hero.chr");
     EXPECT_EQ(Editor().directory, folder.Path(""));
     EXPECT_EQ(ReadBytes(shown), other.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), original.bytes) << "a backup was written";
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), original.bytes) << "a backup was written";
   }
 }
 
