@@ -84,6 +84,24 @@ bool InNamedRange(std::uint32_t offset) {
   });
 }
 
+// A thief skill's base as a player reads it: the race and Dexterity adjustments may exceed the
+// effective skill, and the byte then holds the difference modulo 256.
+std::string BaseText(std::int64_t base) {
+  return base > 127 ? std::to_string(base - 256) + ", stored " + std::to_string(base) : std::to_string(base);
+}
+
+// The shown value of the edit that stores into field, or nullptr.
+const ShownValue* ShownEditOf(const CharacterReport& report, const Field& field) {
+  for (const ShownValue& shown : report.shown)
+    if (shown.binding->field == &field) return &shown;
+  return nullptr;
+}
+
+std::string ThiefSkillText(const std::optional<std::int64_t>& base, const ShownValue* shown) {
+  if (!base || shown == nullptr) return ValueText(base);
+  return "base " + BaseText(*base) + " (" + shown->binding->name + " " + shown->text + ")";
+}
+
 std::string WithShown(const std::optional<std::int64_t>& value, const ShownValue* shown) {
   if (!value || shown == nullptr) return ValueText(value);
   return ValueText(value) + " (" + shown->text + ")";
@@ -216,7 +234,7 @@ std::string ShowText(const CharacterReport& report) {
       line.shown = "(beyond the end of the file)";
     } else if (IsThiefSkill(shown)) {
       line.value = shown.text;
-      line.shown = "(effective; base " + ValueText(stored) + ")";
+      line.shown = "(effective; base " + BaseText(*stored) + ")";
     } else if (shown.binding->kind == EntryKind::ChoiceList || shown.binding->kind == EntryKind::GenderRadio) {
       line.shown = shown.text;
       if (!shown.enabled) line.shown += "  (the list is disabled for this class)";
@@ -275,6 +293,12 @@ DiffOutcome DiffCharacters(const CharacterReport& a, const CharacterReport& b) {
     const std::optional<std::int64_t> valueB = StoredValue(b.image, *field);
     if (valueA == valueB) continue;
     if (field == &fields::signature) continue;  // both loaded, so both hold the signature
+    if (IsThiefSkillBase(field)) {
+      lines.push_back({field->name,
+                       ThiefSkillText(valueA, ShownEditOf(a, *field)) + " -> " + ThiefSkillText(valueB, ShownEditOf(b, *field)),
+                       ""});
+      continue;
+    }
     lines.push_back({field->name,
                      WithShown(valueA, ShownChoiceOf(a, *field)) + " -> " + WithShown(valueB, ShownChoiceOf(b, *field)),
                      ""});

@@ -8,6 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
+#include <algorithm>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -89,29 +92,61 @@ int RunShow(const std::vector<std::string>& files, bool json, bool backup, std::
   return result;
 }
 
-int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, std::ostream& err) {
+struct SetOptions {
+  bool quiet = false;  // no notes of what the editor stored otherwise or changed unasked
+  bool force = false;  // --output may replace a file that is there
+};
+
+// Save As asks before it replaces a file; a script says so beforehand. FILE itself may be named.
+bool OutputWouldReplace(const SetRequest& request) {
+  if (!request.output) return false;
+  std::error_code error;
+  const std::filesystem::path output(*request.output);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(output, error))) return false;
+  return !std::filesystem::equivalent(output, std::filesystem::path(request.file), error);
+}
+
+int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, const SetOptions& options,
+                  std::ostream& out, std::ostream& err) {
   std::vector<std::string> refusals;
   for (const std::string& assignment : assignments) {
     Entry entry{};
     std::string refusal;
-    if (ParseAssignment(assignment, entry, refusal))
-      request.entries.push_back(std::move(entry));
-    else
+    if (!ParseAssignment(assignment, entry, refusal)) {
       refusals.push_back(request.file + ": " + refusal);
+      continue;
+    }
+    // Entered in the pages' order, a value given twice would leave which one stays to chance.
+    const bool twice = std::ranges::any_of(request.entries, [&entry](const Entry& e) { return e.binding == entry.binding; });
+    if (twice)
+      refusals.push_back(request.file + ": " + entry.binding->name + ": given twice; give each NAME once");
+    else
+      request.entries.push_back(std::move(entry));
   }
+  if (refusals.empty() && !options.force && !request.dryRun && OutputWouldReplace(request))
+    refusals.push_back(*request.output + ": the file exists; give --force to replace it");
   Report(err, refusals);
   if (!refusals.empty()) return ExitRefused;
 
   std::vector<std::string> errors;
   std::vector<std::string> notes;
+  CharacterImage saved;
+  CharacterImage loaded;
   int result = ExitFileError;
+  std::string shown;
   try {
-    result = RunSet(request, errors, &notes);
+    result = RunSet(request, errors, &notes, &saved, &loaded);
+    if (result == ExitDone && request.dryRun && !loaded.bytes.empty()) {
+      const DiffOutcome diff = DiffCharacters(DescribeCharacter(request.file, loaded), DescribeCharacter(request.file, saved));
+      shown = diff.identical ? "no byte would change\n" : diff.text;
+    }
   } catch (const std::bad_alloc&) {
     errors.push_back(OutOfMemory(request.file));
+    result = ExitFileError;
   }
+  out << shown;
   Report(err, errors);
-  Report(err, notes);
+  if (!options.quiet) Report(err, notes);
   return result;
 }
 
@@ -200,6 +235,56 @@ std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>
   return words;
 }
 
+// What each command needs besides its options, and the options it has, so that a word missing or
+// a file that looks like an option is answered in one line that says what to do.
+struct CommandUsage {
+  const char* command;
+  std::size_t leastWords;
+  const char* needs;
+  std::vector<std::string_view> options;  // the flags, then the one that takes a value, if any
+  std::string_view valued;
+};
+const CommandUsage CommandUsages[] = {
+    {"show", 1, "show needs at least one file", {"--json", "--backup"}, ""},
+    {"set", 2, "set needs a file and at least one NAME=VALUE", {"--backup", "--force", "--quiet", "--dry-run"}, "--output"},
+    {"diff", 2, "diff needs at least two files", {}, ""},
+};
+
+bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() < 2) return false;
+  for (const CommandUsage& usage : CommandUsages) {
+    if (args[1] != usage.command) continue;
+    std::size_t words = 0;
+    bool optionsEnded = false;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+      const std::string_view word = args[i];
+      if (optionsEnded || word.size() < 2 || word.front() != '-') {
+        ++words;
+        continue;
+      }
+      if (word == "--") {
+        optionsEnded = true;
+        continue;
+      }
+      if (word == "-h" || word == "--help") return false;
+      const std::string_view name = word.substr(0, word.find('='));
+      if (!usage.valued.empty() && name == usage.valued) {
+        if (name.size() == word.size()) ++i;
+        continue;
+      }
+      if (std::ranges::find(usage.options, name) != usage.options.end()) continue;
+      err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word)
+          << "; if it is a file, put -- before it (skaldrun-cli " << usage.command << " -- "
+          << EscapedForTerminal(word) << ")\n";
+      return true;
+    }
+    if (words >= usage.leastWords) return false;
+    err << "skaldrun-cli: " << usage.needs << " (skaldrun-cli " << usage.command << " --help)\n";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -232,11 +317,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "set",
       "Enters the values as a person would in the editor, then saves. Each NAME=VALUE is typed into the edit NAME "
       "names, or picks the list entry with the exact text VALUE (\"Cleric/Ranger\"); gender takes Male or Female, "
-      "maxQuantities 0 or 1. The pages are visited in tab order, the values of each in the order given.");
+      "maxQuantities 0 or 1. NAME and a list's VALUE match ignoring case. The pages are visited in tab order, "
+      "the values of each in the order of its controls, whatever the order given; a NAME may be given once. A "
+      "line on standard error tells each value stored otherwise than typed and each field not named that the "
+      "editor's rules changed.");
   set->add_option("FILE", file, "the character file")->required();
   set->add_option("NAME=VALUE", assignments, "the values to enter")->required()->type_name("");
   set->add_option("--output", output, "write the result to OUT, leaving FILE unchanged")->type_name("OUT");
   set->add_flag("--backup", backup, BackupHelp);
+  SetOptions setOptions;
+  bool dryRun = false;
+  set->add_flag("--force", setOptions.force, "let --output replace a file that exists");
+  set->add_flag("--quiet", setOptions.quiet,
+                "no lines on what the editor stored otherwise than typed or changed unasked");
+  set->add_flag("--dry-run", dryRun,
+                "write nothing, not even the backup; print the fields a save would change and the count of other "
+                "bytes");
   set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
 
   std::vector<std::string> compared;
@@ -250,6 +346,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   for (CLI::App* command : {show, set, diff}) command->allow_windows_style_options(false);
 
   const std::vector<std::string> words = WithFilePatternsExpanded(args);
+  if (RefusesTheWords(words, err)) return ExitRefused;
   std::vector<const char*> argv;
   for (const std::string& arg : words) argv.push_back(arg.c_str());
   std::ostringstream help;
@@ -270,6 +367,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   if (show->parsed()) return RunShow(files, json, backup, out, err);
-  if (set->parsed()) return RunSetCommand({file, output, backup, {}}, assignments, err);
+  if (set->parsed()) {
+    SetRequest request{file, output, backup, {}, dryRun};
+    return RunSetCommand(std::move(request), assignments, setOptions, out, err);
+  }
   return RunDiff(compared, out, err);
 }

@@ -11,11 +11,6 @@ bool AllDigits(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const NotEditedField* FindNotEdited(std::string_view name) {
-  for (const NotEditedField& entry : NotEditedFields)
-    if (name == entry.field->name) return &entry;
-  return nullptr;
-}
 
 bool IsNumber(std::string_view text) { return !text.empty() && AllDigits(text); }
 
@@ -44,6 +39,41 @@ int FindChoice(std::span<const ChoiceEntry> choices, std::string_view text) {
   return found;
 }
 
+const NotEditedField* FindNotEdited(std::string_view name) {
+  for (const NotEditedField& entry : NotEditedFields)
+    if (SameIgnoringCase(name, entry.field->name)) return &entry;
+  return nullptr;
+}
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::ranges::transform(lowered, lowered.begin(), Lower);
+  return lowered;
+}
+
+// The edits (insert, delete, replace) that turn a into b.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string AlternativesOf(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return text;
+}
+
 std::string EntriesOf(std::span<const ChoiceEntry> choices) {
   std::string text;
   for (const ChoiceEntry& choice : choices) text += (text.empty() ? "" : ", ") + InQuotes(choice.name);
@@ -54,8 +84,60 @@ std::string EntriesOf(std::span<const ChoiceEntry> choices) {
 
 const EditBinding* FindEditBinding(std::string_view name) {
   for (const EditBinding& binding : EditBindings)
-    if (name == binding.name) return &binding;
+    if (SameIgnoringCase(name, binding.name)) return &binding;
   return nullptr;
+}
+
+std::vector<std::string> NearestNames(std::string_view name) {
+  const std::string wanted = Lowered(name);
+  std::vector<std::string> begun;
+  std::vector<std::string> near;
+  std::size_t nearest = 3;  // more letters away than this is another word
+  for (const EditBinding& binding : EditBindings) {
+    const std::string candidate = Lowered(binding.name);
+    if (!wanted.empty() && candidate.starts_with(wanted)) begun.push_back(binding.name);
+    const std::size_t distance = EditDistance(wanted, candidate);
+    if (distance > nearest || distance * 3 > std::max<std::size_t>(candidate.size(), 3)) continue;
+    if (distance < nearest) near.clear();
+    nearest = distance;
+    near.push_back(binding.name);
+  }
+  return begun.empty() ? near : begun;
+}
+
+const EditBinding* StoringBinding(const Field& field) {
+  for (const EditBinding& binding : EditBindings) {
+    if (binding.field == &field) return &binding;
+    for (const UnaskedChange& change : UnaskedChanges)
+      if (change.store == binding.store && change.alsoStores == &field) return &binding;
+  }
+  return nullptr;
+}
+
+std::string WhyChangedUnasked(const Field& field, std::int64_t before, std::int64_t after) {
+  const EditBinding* binding = StoringBinding(field);
+  if (binding == nullptr) return "the page stores it so when it commits";
+  if (binding->field == &field && binding->kind == EntryKind::NumberEdit && binding->store == StoreRule::Plain &&
+      before > after && after == static_cast<std::int64_t>(binding->cap))
+    return "the page shows and stores at most " + std::to_string(binding->cap) + ", the editor's cap";
+  for (const UnaskedChange& change : UnaskedChanges)
+    if (change.store == binding->store) return change.why;
+  return "the page stores it so when it commits";
+}
+
+std::string WhyStoredOtherwise(const EditBinding& binding, std::int64_t typed, std::int64_t stored,
+                               std::int64_t strength) {
+  if (binding.store == StoreRule::IfExceptionalStrength && strength != ExceptionalStrength)
+    for (const UnaskedChange& change : UnaskedChanges)
+      if (change.store == binding.store) return change.why;
+  if (binding.kind == EntryKind::SignedEdit && binding.field != nullptr) {
+    const std::uint32_t bits = 8 * FieldWidth(binding.field->type);
+    return "the field is " + std::to_string(bits / 8) + " signed byte" + (bits == 8 ? "" : "s") + " (" +
+           std::to_string(-(std::int64_t{1} << (bits - 1))) + " to " + std::to_string((std::int64_t{1} << (bits - 1)) - 1) +
+           "), so the value wraps around";
+  }
+  if (typed > stored && stored == static_cast<std::int64_t>(binding.cap)) return "the editor's cap";
+  return "by the editor's rules";
 }
 
 namespace {
@@ -118,8 +200,10 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
   if (binding == nullptr) {
     if (const NotEditedField* notEdited = FindNotEdited(name))
       refusal = std::string(name) + ": no page of the editor edits this field: " + notEdited->why;
+    else if (const std::vector<std::string> nearest = NearestNames(name); !nearest.empty())
+      refusal = std::string(name) + ": no such field; did you mean " + AlternativesOf(nearest) + "?";
     else
-      refusal = std::string(name) + ": no such field";
+      refusal = std::string(name) + ": no such field; skaldrun-cli set --help lists every NAME";
     return false;
   }
   // An unset shell variable gives an empty value; stored, it would zero the field unasked.
@@ -132,6 +216,7 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
 }
 
 std::vector<Entry> InTabOrder(std::vector<Entry> entries) {
-  std::ranges::stable_sort(entries, {}, [](const Entry& entry) { return entry.binding->tab; });
+  // EditBindings lies in tab order and within a page in its controls' order.
+  std::ranges::stable_sort(entries, {}, [](const Entry& entry) { return entry.binding - EditBindings.data(); });
   return entries;
 }

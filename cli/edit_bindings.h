@@ -26,6 +26,8 @@ struct EditBinding {
   EntryKind kind;
   const Field* field;                    // the field the page stores it in; nullptr for the check box
   std::span<const ChoiceEntry> choices;  // the list's entries, for ChoiceList only
+  std::uint32_t cap;                     // the largest number a number edit stores
+  StoreRule store;
 };
 
 constexpr int MaleButton = IDC_STANDARD_MALE;
@@ -43,7 +45,8 @@ constexpr std::array<EditBinding, ControlCount()> BindingsOfPages() {
   std::size_t next = 0;
   for (std::size_t tab = 0; tab < std::size(PageControlTables); ++tab)
     for (const PageControl& control : PageControlTables[tab])
-      bindings[next++] = {control.name, static_cast<int>(tab), control.id, control.kind, control.field, control.choices};
+      bindings[next++] = {control.name, static_cast<int>(tab), control.id, control.kind, control.field, control.choices,
+                           control.cap,  control.store};
   return bindings;
 }
 
@@ -67,6 +70,37 @@ inline constexpr NotEditedField NotEditedFields[] = {
     {&fields::itemCount,        "it counts the item records"},
 };
 
+// Why a page's commit or the save changes a field the person did not name, by the rule the page
+// stores it by; also names the field a rule stores into besides its control's own.
+// store                         alsoStores                  why
+struct UnaskedChange {
+  StoreRule store;
+  const Field* alsoStores;
+  const char* why;  // completes "FIELD: OLD -> NEW: ..."
+};
+inline constexpr UnaskedChange UnaskedChanges[] = {
+    {StoreRule::IfExceptionalStrength, nullptr, "the page shows and stores the percentage as 0 while strength is not 18"},
+    {StoreRule::EffectiveSkill,        nullptr, "the base moves so that the effective skill stays as it was after a race or dexterity change"},
+    {StoreRule::IfRangerChosen,        nullptr, "a ranger class with no enemy gets the editor's default enemy at save"},
+    {StoreRule::BothHitPoints,         &fields::currentHitPoints, "the Special page stores maxHitPoints here as well"},
+};
+
+// The words for item quantities the save raised, as maxQuantities asks.
+inline constexpr const char* RaisedQuantities =
+    "raised at save to the largest their width holds, as maxQuantities=1 asks";
+
+// The binding whose page stores field (as its own or besides it), or nullptr.
+const EditBinding* StoringBinding(const Field& field);
+
+// Why field changed from before to after without being named: the cap of the control that stores
+// it, the UnaskedChanges row of its rule, or the page's commit in general.
+std::string WhyChangedUnasked(const Field& field, std::int64_t before, std::int64_t after);
+
+// Why a number typed for binding is stored as stored, saved beside a strength of strength: the
+// byte's width for a signed edit's wrap, the percentage rule, the cap from the control's table.
+std::string WhyStoredOtherwise(const EditBinding& binding, std::int64_t typed, std::int64_t stored,
+                               std::int64_t strength);
+
 // The tab captions, for messages: the pages' own.
 inline const char* const PageNames[] = {TabPages[0].page->tabText, TabPages[1].page->tabText,
                                         TabPages[2].page->tabText};
@@ -80,12 +114,17 @@ struct Entry {
   int index;         // the list entry to pick, or the check box's state to leave
 };
 
-// Returns the binding with that name, or nullptr.
+// Returns the binding with that name, matched ignoring case, or nullptr.
 const EditBinding* FindEditBinding(std::string_view name);
+
+// The names nearest to an unknown one: those it begins, ignoring case; failing that those a
+// letter or two away. Empty when none is near.
+std::vector<std::string> NearestNames(std::string_view name);
 
 // Checks one NAME=VALUE text as the control NAME names would take VALUE from a person. Returns
 // true with entry filled in; false with refusal set to one line that names the field and why.
 bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& refusal);
 
-// The entries page by page in tab order, each page's in the order they were given.
+// The entries page by page in tab order, each page's in its controls' order, whatever the order
+// they were given in.
 std::vector<Entry> InTabOrder(std::vector<Entry> entries);

@@ -1,18 +1,22 @@
 // Running the editor's load, its pages and the whole program for skaldrun-cli.
 #include "cli/editor_session.h"
 
+#include "cli/system_error.h"
+
 #include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
 #include "document/messages.h"
 #include "document/save.h"
 #include "pages/pages.h"
+#include "pages/thief_skills.h"
 #include "platform/headless/headless_host.h"
 #include "platform/person.h"
 #include "platform/tab_control.h"
 #include "shell/page_host.h"
 #include "shell/shell_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <new>
 #include <optional>
@@ -74,8 +78,12 @@ void Probe(AfterSave step) {
 // One line of a message about a file: a loop over many files can tell which one it is.
 std::string About(std::string_view file, std::string_view text) { return std::string(file) + ": " + std::string(text); }
 
+// The editor's text, then the cause the system gave, where a system call failed.
 void Report(const Outcome& outcome, std::string_view file, std::vector<std::string>& errors) {
-  if (outcome.message != Message::None) errors.push_back(About(file, OutcomeText(outcome)));
+  if (outcome.message == Message::None) return;
+  std::string text = About(file, OutcomeText(outcome));
+  if (outcome.systemError != 0) text += " (" + SystemErrorText(outcome.systemError) + ")";
+  errors.push_back(std::move(text));
 }
 
 // What the editor's program has shown a person, as outcomes, while a run of it is heard.
@@ -104,6 +112,24 @@ bool ParseNumber(std::string_view text, std::int64_t& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// A thief skill's base as a player reads it: the adjustments may exceed the effective skill, and
+// the byte then holds the difference modulo 256.
+std::string BaseText(std::int64_t base) {
+  return base > 127 ? std::to_string(base - 256) + ", stored " + std::to_string(base) : std::to_string(base);
+}
+
+const ThiefSkillInfo* ThiefSkillOf(const Field& field) {
+  for (const ThiefSkillInfo& skill : ThiefSkills)
+    if (skill.base == &field) return &skill;
+  return nullptr;
+}
+
+std::int64_t Effective(const CharacterImage& image, const ThiefSkillInfo& skill) {
+  return ThiefSkillEffective(skill.skill, static_cast<std::uint8_t>(FieldValue(image, *skill.base)),
+                             static_cast<std::uint8_t>(FieldValue(image, fields::race)),
+                             static_cast<std::uint8_t>(FieldValue(image, fields::dexterity)));
+}
+
 // What the pages show of the saved image, beside each number as it was typed: a script learns
 // of every cap the editor applied, without being refused.
 void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, std::vector<std::string>& notes) {
@@ -119,10 +145,60 @@ void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, st
     std::int64_t stored = 0;
     const bool typedIsNumber = ParseNumber(last->text, typed);
     if (!ParseNumber(value.text, stored) || (typedIsNumber && typed == stored)) continue;
-    const bool capped = !typedIsNumber || typed > stored;
-    notes.push_back(About(request.file, std::string(binding.name) + ": " + last->text + " is stored as " +
-                                            value.text + (capped ? ", the editor's cap" : " by the editor's rules")));
+    if (!typedIsNumber) typed = INT64_MAX;  // more digits than any cap
+    const std::int64_t strength = FieldInImage(saved, fields::strength) ? FieldValue(saved, fields::strength) : 0;
+    notes.push_back(About(request.file, std::string(binding.name) + ": " + last->text + " is stored as " + value.text +
+                                            ", " + WhyStoredOtherwise(binding, typed, stored, strength)));
   }
+}
+
+bool Named(const SetRequest& request, const Field& field) {
+  for (const Entry& entry : request.entries)
+    if (entry.binding->field == &field) return true;
+  return false;
+}
+
+// Every field not named whose stored value the entries or the save changed, with the rule; then
+// the item quantities the save raised.
+void NoteUnaskedChanges(const SetRequest& request, const CharacterImage& loaded, const CharacterImage& saved,
+                        std::vector<std::string>& notes) {
+  for (const Field* field : CharacterFields) {
+    if (!FieldInImage(loaded, *field) || !FieldInImage(saved, *field) || Named(request, *field)) continue;
+    const std::int64_t before = FieldValue(loaded, *field);
+    const std::int64_t after = FieldValue(saved, *field);
+    if (before == after) continue;
+    std::string change = std::to_string(before) + " -> " + std::to_string(after);
+    if (const ThiefSkillInfo* skill = ThiefSkillOf(*field)) {
+      const EditBinding* binding = StoringBinding(*field);
+      change = BaseText(before) + " -> " + BaseText(after) + " (" +
+               (binding != nullptr ? binding->name : skill->caption) + " " +
+               std::to_string(Effective(loaded, *skill)) + " -> " + std::to_string(Effective(saved, *skill)) + ")";
+    }
+    notes.push_back(About(request.file, std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
+  }
+  const bool maxQuantities = std::ranges::any_of(request.entries, [](const Entry& entry) {
+    return entry.binding->kind == EntryKind::CheckBox && entry.index == 1;
+  });
+  if (!maxQuantities || ImageLength(loaded) != ImageLength(saved)) return;
+  // The records the save's max-quantities step visits: those the slots name.
+  const ItemTableGeometry table = ItemTable(saved);
+  std::vector<std::uint32_t> visited;
+  for (std::uint32_t slot = 0; slot < ItemSlotCount; ++slot) {
+    const std::uint32_t slotAt = ItemSlotOffset(table, slot);
+    if (!InImage(saved, slotAt, ItemSlotSize)) continue;
+    const std::uint32_t record = ReadU16(saved, slotAt);
+    const std::uint32_t at = ItemRecordOffset(table, record);
+    if (record >= table.itemCount || !InImage(saved, at, ItemRecordSize) || std::ranges::count(visited, at) > 0)
+      continue;
+    visited.push_back(at);
+  }
+  const auto raised = static_cast<std::uint32_t>(std::ranges::count_if(visited, [&](std::uint32_t at) {
+    return loaded.bytes[at + ItemQuantityLow] != saved.bytes[at + ItemQuantityLow] ||
+           loaded.bytes[at + ItemQuantityHigh] != saved.bytes[at + ItemQuantityHigh];
+  }));
+  if (raised != 0)
+    notes.push_back(About(request.file, "the quantities of " + std::to_string(raised) +
+                                            (raised == 1 ? " item: " : " items: ") + RaisedQuantities));
 }
 
 // Writes the kept backup as the editor writes its own: skaldrun.bak in the current folder, a link
@@ -205,7 +281,8 @@ struct SetPlay {
   std::vector<Outcome> shown;          // every outcome the program showed, in order
   std::size_t shownBeforeSave = 0;
   std::vector<std::string> errors;
-  std::optional<CharacterImage> saved;  // the image as Save left it
+  std::optional<CharacterImage> loaded;  // the image as the load left it
+  std::optional<CharacterImage> saved;   // the image as Save left it, or as it would have written it
   bool outOfMemoryAfterSave = false;    // the image could not be kept for the notes
 };
 
@@ -222,6 +299,8 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       Stop(play, ExitFileError, About(request.file, "names no file to load"));
       return;
     }
+    // The file as read, before a page's reload stores anything: the kept backup holds its bytes.
+    play.loaded = keptBackup.made ? CharacterImage{keptBackup.bytes} : *Editor().image;
     // The editor skips a field past the end of a short file; a script asked for it, so say so.
     const CharacterImage& image = *Editor().image;
     for (const Entry& entry : request.entries)
@@ -250,14 +329,20 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
 
   headless::QueueInput([&play, &request] {
     if (play.stopped) return;
-    if (request.backup && !PutBackupInPlace(play.errors)) {
+    if (request.backup && !request.dryRun && !PutBackupInPlace(play.errors)) {
       play.errors.back() = About(request.file, play.errors.back());
       play.stopped = true;
       play.exitCode = ExitFileError;
       return;
     }
     play.shownBeforeSave = play.shown.size();
-    if (request.output) {
+    if (request.dryRun) {
+      // Save commits the page and asks; answered No, it writes nothing. The adjustments it would
+      // make on writing are then made on the image, which is thrown away.
+      headless::AnswerNextQuestion(IDNO);
+      play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
+      if (play.saveChosen) ApplyWriteAdjustments();
+    } else if (request.output) {
       headless::AnswerNextFileDialog(*request.output);
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVEAS);
     } else {
@@ -321,7 +406,8 @@ std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
   return shown;
 }
 
-int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes) {
+int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes,
+           CharacterImage* saved, CharacterImage* loaded) {
   const BackupKeptInMemory backupInMemory;
   ResetProgram();
   SetPlay play;
@@ -351,11 +437,16 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
     try {
       Probe(AfterSave::NoteStoredValues);
       NoteStoredValues(request, *play.saved, noted);
+      if (play.loaded) NoteUnaskedChanges(request, *play.loaded, *play.saved, noted);
       notes->insert(notes->end(), noted.begin(), noted.end());
     } catch (const std::bad_alloc&) {
       ResetProgram();
       outOfMemory = true;
     }
+  }
+  if (!outOfMemory && play.saved && play.loaded) {
+    if (saved != nullptr) *saved = *play.saved;
+    if (loaded != nullptr) *loaded = *play.loaded;
   }
   if (outOfMemory)
     errors.push_back(About(request.output ? *request.output : request.file,

@@ -44,18 +44,23 @@ struct SetRequest {
   std::string file;                   // as given, relative to the current folder or absolute
   std::optional<std::string> output;  // written by Save As instead of saving over file
   bool backup = false;
-  std::vector<Entry> entries;         // in the order given; entered page by page in tab order
+  std::vector<Entry> entries;         // in the order given; entered page by page in control order
+  bool dryRun = false;                // Save answered No: nothing is written, not even the backup
 };
 
 // Starts the editor with the file, enters the values on the pages as a person would and chooses
 // Save, answered Yes (or Save As with the output). Returns ExitDone, ExitRefused when a control
 // does not take its value at that moment or a field lies beyond the end of the file (then nothing
 // is written), or ExitFileError; errors holds one line for each thing that went wrong, each
-// beginning with the file it is about. On ExitDone, notes (when given) gets a line for each
-// number the editor stored otherwise than typed, as a cap does. Memory running out once the file
+// beginning with the file it is about, a failed system call's own words last. On ExitDone, notes
+// (when given) gets a line for each number the editor stored otherwise than typed, as a cap does,
+// then one for each field not named whose stored value changed, with the rule that changed it,
+// and one for the item quantities the save raised. With dryRun the save is not made; saved (when
+// given) gets the bytes it would have written, and the notes are the same. Memory running out once the file
 // is saved does not undo the save: the result is still ExitDone, with a line in errors that names
 // the file written, says it was saved and that the notes are missing.
-int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes = nullptr);
+int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vector<std::string>* notes = nullptr,
+           CharacterImage* saved = nullptr, CharacterImage* loaded = nullptr);
 
 // The steps of RunSet that follow a completed save and allocate.
 enum class AfterSave {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -114,10 +115,51 @@ TEST(EditBindings, EveryFieldIsEditedUnderItsNameOrKnownAsNotEdited) {
   EXPECT_EQ(thiefSkills, 4);
 }
 
-TEST(EditBindings, NamesAreUniqueAndFoundByName) {
-  for (const EditBinding& binding : EditBindings) EXPECT_EQ(FindEditBinding(binding.name), &binding) << binding.name;
-  EXPECT_EQ(FindEditBinding("Strength"), nullptr);
+std::string InCase(std::string text, int (*change)(int)) {
+  for (char& c : text) c = static_cast<char>(change(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A name is found in any case, so no two may differ only in case.
+TEST(EditBindings, NamesAreUniqueAndFoundByNameInAnyCase) {
+  for (const EditBinding& binding : EditBindings) {
+    EXPECT_EQ(FindEditBinding(binding.name), &binding) << binding.name;
+    EXPECT_EQ(FindEditBinding(InCase(binding.name, std::toupper)), &binding) << binding.name;
+    EXPECT_EQ(FindEditBinding(InCase(binding.name, std::tolower)), &binding) << binding.name;
+  }
+  EXPECT_EQ(FindEditBinding("Strength"), FindEditBinding("strength"));
+  EXPECT_EQ(FindEditBinding("openLocks"), FindEditBinding("OpenLocks"));
   EXPECT_EQ(FindEditBinding("openLocksBase"), nullptr);
+  EXPECT_EQ(FindEditBinding("strengt"), nullptr);
+}
+
+// An unknown name is answered with the names it begins, or failing that the ones a letter or two
+// away, and only those.
+TEST(EditBindings, AnUnknownNameSuggestsTheNearestOnes) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> nearest;
+  };
+  const Row rows[] = {
+      {"str",          {"strength", "strengthPercent"}},
+      {"STR",          {"strength", "strengthPercent"}},
+      {"save",         {"saveDeath", "saveWands", "savePolymorph", "saveBreath", "saveSpell"}},
+      {"dexterty",     {"dexterity"}},
+      {"stelth",       {"Stealth"}},
+      {"levle1",       {"level1"}},
+      {"raceEnemy",    {"racialEnemy"}},
+      {"xyz",          {}},
+      {"/output",      {}},
+      {"",             {}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(NearestNames(row.name), row.nearest) << row.name;
+
+  Entry entry{};
+  std::string refusal;
+  EXPECT_FALSE(ParseAssignment("str=18", entry, refusal));
+  EXPECT_EQ(refusal, "str: no such field; did you mean strength or strengthPercent?");
+  EXPECT_FALSE(ParseAssignment("xyz=1", entry, refusal));
+  EXPECT_EQ(refusal, "xyz: no such field; skaldrun-cli set --help lists every NAME");
 }
 
 TEST(ParseAssignment, TakesWhatTheControlTakes) {
@@ -177,8 +219,9 @@ TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
   };
   const Row rows[] = {
       {"strength", "\"strength\": expected NAME=VALUE"},
-      {"Strength=3", "Strength: no such field"},
-      {"=3", ": no such field"},
+      {"Strenght=3", "Strenght: no such field; did you mean strength?"},
+      {"=3", ": no such field; skaldrun-cli set --help lists every NAME"},
+      {"STRENGTH=-3", "strength: the edit takes digits only, not \"-3\""},
       {"strength=-3", "strength: the edit takes digits only, not \"-3\""},
       // An unset shell variable must not zero a stat.
       {"strength=", "strength: empty value; give 0 to store 0"},
@@ -219,9 +262,10 @@ TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
   }
 }
 
-TEST(InTabOrder, GroupsByPageKeepingTheGivenOrderWithinEach) {
+// Whatever the order given, each page's values go in in the order of its controls.
+TEST(InTabOrder, GroupsByPageInTheOrderOfTheControls) {
   std::vector<Entry> entries;
-  for (const char* assignment : {"lore=1", "OpenLocks=2", "strength=3", "level1=4", "Stealth=5", "strength=6"}) {
+  for (const char* assignment : {"lore=1", "Stealth=2", "strength=3", "level1=4", "OpenLocks=5", "charClass=Mage"}) {
     Entry entry{};
     std::string refusal;
     ASSERT_TRUE(ParseAssignment(assignment, entry, refusal)) << refusal;
@@ -229,7 +273,7 @@ TEST(InTabOrder, GroupsByPageKeepingTheGivenOrderWithinEach) {
   }
   std::vector<std::string> order;
   for (const Entry& entry : InTabOrder(entries)) order.push_back(std::string(entry.binding->name) + "=" + entry.text);
-  EXPECT_EQ(order, (std::vector<std::string>{"strength=3", "strength=6", "OpenLocks=2", "Stealth=5", "lore=1",
+  EXPECT_EQ(order, (std::vector<std::string>{"charClass=Mage", "strength=3", "OpenLocks=5", "Stealth=2", "lore=1",
                                              "level1=4"}));
 }
 

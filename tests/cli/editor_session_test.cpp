@@ -4,6 +4,8 @@
 // asked for; loads and writes that fail report the editor's own messages with the paths as given.
 #include "cli/editor_session.h"
 
+#include "cli/system_error.h"
+
 #include "document/editor_state.h"
 #include "document/file_access.h"
 #include "platform/headless/headless_host.h"
@@ -21,9 +23,22 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+
+#include <cerrno>
 #endif
 
 namespace {
+
+// The cause the system gives, as a message ends with it, for a file that is not there, or one
+// whose folder is not there.
+std::string NotThere(bool folder = false) {
+#ifdef _WIN32
+  return " (" + SystemErrorText(folder ? 3 : 2) + ")";  // ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND
+#else
+  (void)folder;
+  return " (" + SystemErrorText(ENOENT) + ")";
+#endif
+}
 
 void ResetProgram() {
   headless::Install();
@@ -199,7 +214,7 @@ TEST_F(EditorSessionTest, OutputGetsTheBytesSaveWouldWriteAndTheFileStays) {
   std::vector<std::string> errors;
   ASSERT_EQ(RunSet({"hero.chr", "out/new.chr", false, Entries(assignments)}, errors), ExitFileError);
   ASSERT_EQ(errors.size(), 1u);  // the folder does not exist: the editor's message names it as given
-  EXPECT_EQ(errors[0], "out/new.chr: Error opening file, out/new.chr");
+  EXPECT_EQ(errors[0], "out/new.chr: Error opening file, out/new.chr" + NotThere(true));
 
   errors.clear();
   ASSERT_EQ(RunSet({"hero.chr", "new.chr", false, Entries(assignments)}, errors), ExitDone);
@@ -274,8 +289,9 @@ TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritte
       {{"racialEnemy=Ogre"},
        "racialEnemy: the list is disabled while the class is \"Fighter\", which is not a ranger class"},
       {{"specialist=Invoker"}, "specialist: the list is disabled while the class is \"Fighter\", which is not a mage class"},
-      {{"racialEnemy=Ogre", "charClass=Ranger"},
-       "racialEnemy: the list is disabled while the class is \"Fighter\", which is not a ranger class"},
+      // The class is picked first whatever the order given, as the page's controls come.
+      {{"specialist=Invoker", "charClass=Ranger"},
+       "specialist: the list is disabled while the class is \"Ranger\", which is not a mage class"},
       {{"charClass=Mage", "racialEnemy=Spider"},
        "racialEnemy: the list is disabled while the class is \"Mage\", which is not a ranger class"},
       {{"charClass=Ranger", "specialist=Invoker"},
@@ -301,11 +317,11 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
   std::filesystem::create_directory(folder.Path("sub"));
   struct Row {
     const char* file;
-    const char* message;
+    std::string message;  // the editor's text, then the system's cause where a system call failed
   };
   const Row rows[] = {
-      {"missing.chr", "Error opening file missing.chr!"},
-      {"sub/../missing.chr", "Error opening file sub/../missing.chr!"},
+      {"missing.chr", "Error opening file missing.chr!" + NotThere()},
+      {"sub/../missing.chr", "Error opening file sub/../missing.chr!" + NotThere()},
       {"wrong.chr", "Skaldrun requires character v1.0 files."},
       {"short.chr", "Error reading file short.chr!"},
       {"empty.chr", "Error reading file empty.chr!"},
@@ -365,10 +381,28 @@ TEST_F(EditorSessionTest, CapsAreNotedAndFieldsBeyondTheEndRefused) {
                    errors, &notes),
             ExitDone);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(notes, (std::vector<std::string>{"hero.chr: strength: 300 is stored as 25, the editor's cap",
-                                             "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
-                                             "hero.chr: profBow: 9 is stored as 7, the editor's cap",
-                                             "hero.chr: thac0: -300 is stored as -44 by the editor's rules"}));
+  // First each value stored otherwise than typed, with the true reason; then every field not named
+  // that the pages' commits changed in this patterned file, with its rule.
+  const std::string skillsStay = "the base moves so that the effective skill stays as it was after a race or dexterity change";
+  const std::string capOf7 = "the page shows and stores at most 7, the editor's cap";
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "hero.chr: strength: 300 is stored as 25, the editor's cap",
+                       "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
+                       "hero.chr: profBow: 9 is stored as 7, the editor's cap",
+                       "hero.chr: thac0: -300 is stored as -44, the field is 1 signed byte (-128 to 127), so the value wraps around",
+                       "hero.chr: currentHitPoints: 30 -> 40: the Special page stores maxHitPoints here as well",
+                       "hero.chr: openLocksBase: 20 -> 5 (OpenLocks 30 -> 30): " + skillsStay,
+                       "hero.chr: findTrapsBase: 0 -> -5, stored 251 (FindTraps 5 -> 5): " + skillsStay,
+                       "hero.chr: pickPocketsBase: 0 -> -10, stored 246 (PickPockets 15 -> 15): " + skillsStay,
+                       "hero.chr: profLongSword: 101 -> 7: " + capOf7,
+                       "hero.chr: profShortSword: 138 -> 7: " + capOf7,
+                       "hero.chr: profSpear: 212 -> 7: " + capOf7,
+                       "hero.chr: profBlunt: 249 -> 7: " + capOf7,
+                       "hero.chr: profSpiked: 30 -> 7: " + capOf7,
+                       "hero.chr: profAxe: 67 -> 7: " + capOf7,
+                       "hero.chr: profMissile: 104 -> 7: " + capOf7,
+                       "hero.chr: level2: 40 -> 20: the page shows and stores at most 20, the editor's cap",
+                       "hero.chr: level3: 77 -> 20: the page shows and stores at most 20, the editor's cap"}));
 
   const CharacterImage shortFile = MakeCharacter({}, 600);
   const std::string file = Put("short.chr", shortFile);
@@ -378,6 +412,127 @@ TEST_F(EditorSessionTest, CapsAreNotedAndFieldsBeyondTheEndRefused) {
   EXPECT_EQ(errors, std::vector<std::string>{"short.chr: strength: beyond the end of this 600-byte file"});
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(ReadBytes(file), shortFile.bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A Human thief with nothing out of range, so that every line of the notes comes from the rule
+// the row is about: Strength 12 beside a percentage of 96, Dexterity 14, the four skills' bases.
+CharacterImage Thief() {
+  CharacterImage thief = Changed(Fighter(), {
+      {&fields::charClass, 4},        {&fields::strengthPercent, 96}, {&fields::dexterity, 14},
+      {&fields::openLocksBase, 20},   {&fields::stealthBase, 30},     {&fields::findTrapsBase, 25},
+      {&fields::pickPocketsBase, 35}, {&fields::currentHitPoints, 40}, {&fields::level2, 0},
+      {&fields::level3, 0},
+  });
+  for (const Field* proficiency : {&fields::profLongSword, &fields::profShortSword, &fields::profBow, &fields::profSpear,
+                                   &fields::profBlunt, &fields::profSpiked, &fields::profAxe, &fields::profMissile})
+    StoreField(thief, *proficiency, 1);
+  return thief;
+}
+
+// Nothing changes silently: each field the entries did not name whose stored value the pages or
+// the save changed gets a line with the rule, and each value stored otherwise than typed its
+// true reason.
+TEST_F(EditorSessionTest, EveryChangeNotNamedIsNotedWithItsRule) {
+  const std::string skillsStay = "the base moves so that the effective skill stays as it was after a race or dexterity change";
+  const std::string percentRule = "the page shows and stores the percentage as 0 while strength is not 18";
+  struct Row {
+    const char* what;
+    std::vector<std::string> assignments;
+    std::vector<std::string> notes;
+  };
+  const Row rows[] = {
+      {"the README's example", {"charClass=ranger", "racialEnemy=Carrion Crawler", "dexterity=18", "Stealth=60"},
+       {"hero.chr: openLocksBase: 20 -> 5 (OpenLocks 30 -> 30): " + skillsStay,
+        "hero.chr: findTrapsBase: 25 -> 20 (FindTraps 30 -> 30): " + skillsStay,
+        "hero.chr: pickPocketsBase: 35 -> 25 (PickPockets 50 -> 50): " + skillsStay,
+        "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
+      {"a base below zero", {"race=Dwarf", "dexterity=25"},
+       {"hero.chr: openLocksBase: 20 -> -40, stored 216 (OpenLocks 30 -> 30): " + skillsStay,
+        "hero.chr: stealthBase: 30 -> -5, stored 251 (Stealth 40 -> 40): " + skillsStay,
+        "hero.chr: findTrapsBase: 25 -> -30, stored 226 (FindTraps 30 -> 30): " + skillsStay,
+        "hero.chr: pickPocketsBase: 35 -> -10, stored 246 (PickPockets 50 -> 50): " + skillsStay,
+        "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
+      {"the percentage beside a Strength that is not 18", {"strengthPercent=150"},
+       {"hero.chr: strengthPercent: 150 is stored as 0, " + percentRule}},
+      {"the percentage's cap beside 18", {"strength=18", "strengthPercent=150"},
+       {"hero.chr: strengthPercent: 150 is stored as 100, the editor's cap"}},
+      {"THAC0's byte wraps", {"thac0=200", "lore=30"},
+       {"hero.chr: thac0: 200 is stored as -56, the field is 1 signed byte (-128 to 127), so the value wraps around",
+        "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
+      {"the ranger's default enemy", {"charClass=Ranger"},
+       {"hero.chr: strengthPercent: 96 -> 0: " + percentRule,
+        "hero.chr: racialEnemy: 0 -> 104: a ranger class with no enemy gets the editor's default enemy at save"}},
+      {"max quantities", {"maxQuantities=1", "lore=30"},
+       {"hero.chr: strengthPercent: 96 -> 0: " + percentRule,
+        "hero.chr: the quantities of 2 items: raised at save to the largest their width holds, as maxQuantities=1 asks"}},
+      {"both hit points", {"maxHitPoints=50", "strengthPercent=0"},
+       {"hero.chr: currentHitPoints: 40 -> 50: the Special page stores maxHitPoints here as well"}},
+      {"nothing else changed", {"strength=18", "strengthPercent=96"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const CharacterImage thief = Thief();
+    Put("hero.chr", thief);
+    std::vector<std::string> errors;
+    std::vector<std::string> notes;
+    ASSERT_EQ(RunSet({"hero.chr", "out.chr", false, Entries(row.assignments)}, errors, &notes), ExitDone);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(notes, row.notes);
+    std::filesystem::remove(folder.Path("out.chr"));
+  }
+}
+
+// Within a page the values go in in the order of its controls: a class and its list in either
+// order write the same bytes, the bytes of a person picking the class first.
+TEST_F(EditorSessionTest, AnyOrderOfTheValuesWritesTheSameBytes) {
+  const CharacterImage thief = Thief();
+  const std::vector<std::vector<std::string>> orders = {
+      {"charClass=Ranger", "racialEnemy=Carrion Crawler", "dexterity=18", "Stealth=60"},
+      {"racialEnemy=Carrion Crawler", "charClass=Ranger", "Stealth=60", "dexterity=18"},
+      {"Stealth=60", "dexterity=18", "racialEnemy=carrion crawler", "charclass=ranger"},
+  };
+  std::vector<std::vector<std::uint8_t>> written;
+  for (const std::vector<std::string>& order : orders) {
+    Put("hero.chr", thief);
+    std::vector<std::string> errors;
+    EXPECT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries(order)}, errors), ExitDone) << order[0];
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    written.push_back(ReadBytes(folder.Path("hero.chr")));
+  }
+  EXPECT_EQ(written[1], written[0]);
+  EXPECT_EQ(written[2], written[0]);
+  EXPECT_EQ(FieldValue(CharacterImage{written[0]}, fields::racialEnemy), 104);
+}
+
+// A dry run writes nothing, not even the backup asked for, and gives the bytes a save would write
+// with the same notes.
+TEST_F(EditorSessionTest, ADryRunWritesNothingAndTellsWhatASaveWould) {
+  const CharacterImage thief = Thief();
+  const std::string file = Put("hero.chr", thief);
+  const std::vector<std::string> assignments = {"charClass=Ranger", "maxQuantities=1", "strengthPercent=150"};
+  std::vector<std::string> errors;
+  std::vector<std::string> savedNotes;
+  ASSERT_EQ(RunSet({"hero.chr", "saved.chr", false, Entries(assignments)}, errors, &savedNotes), ExitDone);
+  const std::vector<std::uint8_t> saved = ReadBytes(folder.Path("saved.chr"));
+  std::filesystem::remove(folder.Path("saved.chr"));
+
+  for (const std::optional<std::string>& output : {std::optional<std::string>(), std::optional<std::string>("out.chr")}) {
+    std::vector<std::string> notes;
+    CharacterImage wouldWrite;
+    CharacterImage loaded;
+    SetRequest request{"hero.chr", output, true, Entries(assignments), true};
+    ASSERT_EQ(RunSet(request, errors, &notes, &wouldWrite, &loaded), ExitDone);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(notes, savedNotes);
+    EXPECT_EQ(wouldWrite.bytes, saved);
+    EXPECT_EQ(loaded.bytes, thief.bytes);
+    EXPECT_EQ(ReadBytes(file), thief.bytes);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  }
 }
 
 }  // namespace

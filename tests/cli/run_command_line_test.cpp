@@ -32,8 +32,14 @@ Outcome Cli(std::vector<std::string> args) {
   return {exitCode, out.str(), err.str()};
 }
 
+// The editor's text; the system's own words for the cause follow it in parentheses, and differ
+// from system to system.
 std::string CannotOpen(const std::string& file) {
-  return "skaldrun-cli: " + file + ": Error opening file " + file + "!\n";
+  return "skaldrun-cli: " + file + ": Error opening file " + file + "! (";
+}
+
+bool IsCannotOpen(const std::string& err, const std::string& file) {
+  return err.rfind(CannotOpen(file), 0) == 0 && err.ends_with(")\n") && err.find('\n') == err.size() - 1;
 }
 
 class RunCommandLineTest : public ::testing::Test {
@@ -53,21 +59,25 @@ TEST_F(RunCommandLineTest, OnlyTheDashedFormsAreOptions) {
     const char* what;
     std::vector<std::string> args;
     int exitCode;
-    std::string err;
+    std::string cannotOpen;  // the file named as not opened, or "" for the message in err
+    std::string err = {};
   };
   const Row rows[] = {
-      {"show a path",       {"show", "/saves/hero.chr"},           3, CannotOpen("/saves/hero.chr")},
-      {"/json is a file",   {"show", "/json", "hero.chr"},          3, CannotOpen("/json")},
-      {"/help is a file",   {"show", "/help"},                      3, CannotOpen("/help")},
-      {"set a path",        {"set", "/saves/hero.chr", "strength=3"}, 3, CannotOpen("/saves/hero.chr")},
-      {"/output is a value", {"set", "hero.chr", "/output=x.chr"}, 2,
-       "skaldrun-cli: hero.chr: /output: no such field\n"},
-      {"diff paths",        {"diff", "/a.chr", "hero.chr"},         3, CannotOpen("/a.chr")},
+      {"show a path",       {"show", "/saves/hero.chr"},           3, "/saves/hero.chr"},
+      {"/json is a file",   {"show", "/json", "hero.chr"},          3, "/json"},
+      {"/help is a file",   {"show", "/help"},                      3, "/help"},
+      {"set a path",        {"set", "/saves/hero.chr", "strength=3"}, 3, "/saves/hero.chr"},
+      {"/output is a value", {"set", "hero.chr", "/output=x.chr"}, 2, "",
+       "skaldrun-cli: hero.chr: /output: no such field; skaldrun-cli set --help lists every NAME\n"},
+      {"diff paths",        {"diff", "/a.chr", "hero.chr"},         3, "/a.chr"},
   };
   for (const Row& row : rows) {
     const Outcome run = Cli(row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << row.what << ": " << run.err;
-    EXPECT_EQ(run.err, row.err) << row.what;
+    if (row.cannotOpen.empty())
+      EXPECT_EQ(run.err, row.err) << row.what;
+    else
+      EXPECT_TRUE(IsCannotOpen(run.err, row.cannotOpen)) << row.what << ": " << run.err;
   }
   // hero.chr is still shown, as text.
   EXPECT_EQ(Cli({"show", "/json", "hero.chr"}).out.rfind("file ", 0), 0u);
@@ -118,7 +128,9 @@ void RunOutOfMemory(AfterSave step) {
 TEST_F(RunCommandLineTest, MemoryRunningOutAfterASaveIsNoFailedSave) {
   const Outcome reference = Cli({"set", "hero.chr", "--output", "reference.chr", "strength=30"});
   ASSERT_EQ(reference.exitCode, 0) << reference.err;
-  ASSERT_EQ(reference.err, "skaldrun-cli: hero.chr: strength: 30 is stored as 25, the editor's cap\n");
+  // The cap first, then what the pages changed unasked in this patterned file.
+  ASSERT_TRUE(reference.err.starts_with("skaldrun-cli: hero.chr: strength: 30 is stored as 25, the editor's cap\n"))
+      << reference.err;
   const std::vector<std::uint8_t> expected = ReadBytes(folder.Path("reference.chr"));
   const std::vector<std::uint8_t> original = ReadBytes(folder.Path("hero.chr"));
 
