@@ -114,9 +114,7 @@ bool ParseNumber(std::string_view text, std::int64_t& value) {
 
 // A thief skill's base as a player reads it: the adjustments may exceed the effective skill, and
 // the byte then holds the difference modulo 256.
-std::string BaseText(std::int64_t base) {
-  return base > 127 ? std::to_string(base - 256) + ", stored " + std::to_string(base) : std::to_string(base);
-}
+std::int64_t SignedBase(std::int64_t base) { return base > 127 ? base - 256 : base; }
 
 const ThiefSkillInfo* ThiefSkillOf(const Field& field) {
   for (const ThiefSkillInfo& skill : ThiefSkills)
@@ -170,9 +168,11 @@ void NoteUnaskedChanges(const SetRequest& request, const CharacterImage& loaded,
     std::string change = std::to_string(before) + " -> " + std::to_string(after);
     if (const ThiefSkillInfo* skill = ThiefSkillOf(*field)) {
       const EditBinding* binding = StoringBinding(*field);
-      change = BaseText(before) + " -> " + BaseText(after) + " (" +
-               (binding != nullptr ? binding->name : skill->caption) + " " +
-               std::to_string(Effective(loaded, *skill)) + " -> " + std::to_string(Effective(saved, *skill)) + ")";
+      const bool wraps = before > 127 || after > 127;
+      change = std::to_string(SignedBase(before)) + " -> " + std::to_string(SignedBase(after)) + " (" +
+               (wraps ? "bytes " + std::to_string(before) + " -> " + std::to_string(after) + "; " : std::string()) +
+               (binding != nullptr ? binding->name : skill->caption) + " " + std::to_string(Effective(loaded, *skill)) +
+               " -> " + std::to_string(Effective(saved, *skill)) + ")";
     }
     notes.push_back(About(request.file, std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
   }

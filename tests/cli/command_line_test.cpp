@@ -92,7 +92,12 @@ TEST_F(CommandLineTest, SetThenShowThenDiff) {
   const Outcome set = Cli({"set", "hero.chr", "charClass=cleric/ranger", "racialEnemy=Carrion Crawler", "level1=30"});
   EXPECT_EQ(set.exitCode, 0) << set.err;
   EXPECT_EQ(set.out, "");
-  EXPECT_EQ(set.err, "skaldrun-cli: hero.chr: level1: 30 is stored as 20, the editor's cap\n");
+  // The cap first; then the fields of this patterned file that the pages changed unasked, each named.
+  EXPECT_TRUE(set.err.starts_with("skaldrun-cli: hero.chr: level1: 30 is stored as 20, the editor's cap\n")) << set.err;
+  EXPECT_NE(set.err.find("skaldrun-cli: hero.chr: intelligence: 225 -> 25: the page shows and stores at most 25, the "
+                         "editor's cap\n"),
+            std::string::npos)
+      << set.err;
 
   const Outcome show = Cli({"show", "--json", "hero.chr"});
   ASSERT_EQ(show.exitCode, 0) << show.err;
@@ -122,7 +127,7 @@ TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
 
   const Outcome missing = Cli({"show", "missing.chr"});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(missing.err, "skaldrun-cli: missing.chr: Error opening file missing.chr!\n");
+  EXPECT_EQ(missing.err, "skaldrun-cli: missing.chr: Error opening file missing.chr! (No such file or directory)\n");
   EXPECT_EQ(missing.out, "");
 
   const Outcome wrong = Cli({"diff", "hero.chr", "wrong.chr"});
@@ -131,7 +136,7 @@ TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
 
   const Outcome unwritable = Cli({"set", "hero.chr", "--output", "no/such/folder.chr", "strength=3"});
   EXPECT_EQ(unwritable.exitCode, 3);
-  EXPECT_EQ(unwritable.err, "skaldrun-cli: no/such/folder.chr: Error opening file, no/such/folder.chr\n");
+  EXPECT_EQ(unwritable.err, "skaldrun-cli: no/such/folder.chr: Error opening file, no/such/folder.chr (No such file or directory)\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "wrong.chr"}));
 }
 
@@ -144,7 +149,7 @@ TEST_F(CommandLineTest, ShowAndDiffTakeManyFiles) {
 
   const Outcome lines = Cli({"show", "--json", "a.chr", "b.chr", "missing.chr", "c.chr"});
   EXPECT_EQ(lines.exitCode, 3);
-  EXPECT_EQ(lines.err, "skaldrun-cli: missing.chr: Error opening file missing.chr!\n");
+  EXPECT_EQ(lines.err, "skaldrun-cli: missing.chr: Error opening file missing.chr! (No such file or directory)\n");
   std::vector<std::string> files;
   std::size_t start = 0;
   for (std::size_t end; (end = lines.out.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -150,7 +150,7 @@ TEST_F(RunCommandLineTest, MemoryRunningOutAfterASaveIsNoFailedSave) {
     failingStep = row.step;
     SetAfterSaveProbe(RunOutOfMemory);
     const std::string written = row.saveAs ? "out.chr" : "hero.chr";
-    const Outcome run = row.saveAs ? Cli({"set", "hero.chr", "--output", "out.chr", "strength=30"})
+    const Outcome run = row.saveAs ? Cli({"set", "hero.chr", "--output", "out.chr", "--force", "strength=30"})
                                    : Cli({"set", "hero.chr", "strength=30"});
     SetAfterSaveProbe(nullptr);
     EXPECT_EQ(run.exitCode, 0) << row.what;
@@ -160,6 +160,111 @@ TEST_F(RunCommandLineTest, MemoryRunningOutAfterASaveIsNoFailedSave) {
         << row.what;
     EXPECT_EQ(ReadBytes(folder.Path(written)), expected) << row.what;
   }
+}
+
+// A usage error is one line that names the program and says what to do; a file that looks like an
+// option is told to go after "--", and then is a file.
+TEST_F(RunCommandLineTest, UsageErrorsSayWhatToDoInOneLine) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {{"diff", "hero.chr"}, "skaldrun-cli: diff needs at least two files (skaldrun-cli diff --help)\n"},
+      {{"diff"}, "skaldrun-cli: diff needs at least two files (skaldrun-cli diff --help)\n"},
+      {{"show"}, "skaldrun-cli: show needs at least one file (skaldrun-cli show --help)\n"},
+      {{"show", "--json"}, "skaldrun-cli: show needs at least one file (skaldrun-cli show --help)\n"},
+      {{"set", "hero.chr"}, "skaldrun-cli: set needs a file and at least one NAME=VALUE (skaldrun-cli set --help)\n"},
+      {{"set", "hero.chr", "--output", "x.chr"},
+       "skaldrun-cli: set needs a file and at least one NAME=VALUE (skaldrun-cli set --help)\n"},
+      {{"show", "-x.chr"},
+       "skaldrun-cli: show has no option -x.chr; if it is a file, put -- before it (skaldrun-cli show -- -x.chr)\n"},
+      {{"diff", "hero.chr", "-b.chr"},
+       "skaldrun-cli: diff has no option -b.chr; if it is a file, put -- before it (skaldrun-cli diff -- -b.chr)\n"},
+      {{"set", "hero.chr", "--dryrun", "strength=3"},
+       "skaldrun-cli: set has no option --dryrun; if it is a file, put -- before it (skaldrun-cli set -- --dryrun)\n"},
+      {{"set", "hero.chr", "strength=3", "Strength=4"},
+       "skaldrun-cli: hero.chr: strength: given twice; give each NAME once\n"},
+      {{"set", "hero.chr", "str=3"},
+       "skaldrun-cli: hero.chr: str: no such field; did you mean strength or strengthPercent?\n"},
+  };
+  for (const Row& row : rows) {
+    const Outcome run = Cli(row.args);
+    EXPECT_EQ(run.exitCode, 2) << row.args[0];
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(IsCannotOpen(Cli({"show", "--", "-x.chr"}).err, "-x.chr"));
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter({{&fields::strength, 12}}).bytes);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+}
+
+#ifndef _WIN32
+// The editor's text, then the cause the system gave.
+TEST_F(RunCommandLineTest, MessagesEndWithTheSystemsCause) {
+  EXPECT_EQ(Cli({"show", "nope.chr"}).err,
+            "skaldrun-cli: nope.chr: Error opening file nope.chr! (No such file or directory)\n");
+  EXPECT_EQ(Cli({"set", "hero.chr", "--output", "no/such/x.chr", "strength=3"}).err,
+            "skaldrun-cli: no/such/x.chr: Error opening file, no/such/x.chr (No such file or directory)\n");
+}
+#endif
+
+// Names match in any case and give the bytes the table's spelling gives.
+TEST_F(RunCommandLineTest, NamesMatchInAnyCase) {
+  const std::vector<std::string> spellings[] = {
+      {"strength=18", "OpenLocks=40", "Stealth=60", "charClass=Mage"},
+      {"Strength=18", "openLocks=40", "stealth=60", "CHARCLASS=mage"},
+  };
+  std::vector<std::vector<std::uint8_t>> written;
+  for (const std::vector<std::string>& names : spellings) {
+    std::vector<std::string> args = {"set", "hero.chr", "--output", "out.chr", "--force", "--quiet"};
+    args.insert(args.end(), names.begin(), names.end());
+    const Outcome run = Cli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    written.push_back(ReadBytes(folder.Path("out.chr")));
+  }
+  EXPECT_EQ(written[0], written[1]);
+}
+
+// --output onto a file that is there asks for --force, as Save As asks before replacing one; FILE
+// itself may be named.
+TEST_F(RunCommandLineTest, OutputOntoAFileThatIsThereTakesForce) {
+  const std::vector<std::uint8_t> other = MakeCharacter({{&fields::strength, 3}}).bytes;
+  WriteBytes(folder.Path("other.chr"), other);
+  const Outcome refused = Cli({"set", "hero.chr", "--output", "other.chr", "--quiet", "strength=9"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err, "skaldrun-cli: other.chr: the file exists; give --force to replace it\n");
+  EXPECT_EQ(ReadBytes(folder.Path("other.chr")), other);
+
+  EXPECT_EQ(Cli({"set", "hero.chr", "--output", "other.chr", "--force", "--quiet", "strength=9"}).exitCode, 0);
+  EXPECT_EQ(FieldValue(CharacterImage{ReadBytes(folder.Path("other.chr"))}, fields::strength), 9);
+  EXPECT_EQ(Cli({"set", "hero.chr", "--output", "./hero.chr", "--quiet", "strength=8"}).exitCode, 0);
+  EXPECT_EQ(FieldValue(CharacterImage{ReadBytes(folder.Path("hero.chr"))}, fields::strength), 8);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "other.chr"}));
+}
+
+// A dry run writes nothing, not even the backup asked for; it prints the lines diff would print
+// between the file and what a save would write, and the notes a save would give.
+TEST_F(RunCommandLineTest, ADryRunWritesNothing) {
+  const std::vector<std::string> values = {"charClass=Ranger", "level1=30", "maxQuantities=1"};
+  std::vector<std::string> dry = {"set", "hero.chr", "--dry-run", "--backup"};
+  dry.insert(dry.end(), values.begin(), values.end());
+  const Outcome dryRun = Cli(dry);
+  EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter({{&fields::strength, 12}}).bytes);
+
+  std::vector<std::string> real = {"set", "hero.chr", "--output", "saved.chr"};
+  real.insert(real.end(), values.begin(), values.end());
+  const Outcome saved = Cli(real);
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(dryRun.err, saved.err);
+  EXPECT_NE(dryRun.err.find("hero.chr: level1: 30 is stored as 20, the editor's cap\n"), std::string::npos);
+  const Outcome diff = Cli({"diff", "hero.chr", "saved.chr"});
+  EXPECT_EQ(diff.exitCode, 1);
+  EXPECT_EQ(dryRun.out, diff.out);
+  EXPECT_NE(dryRun.out.find("other bytes differ\n"), std::string::npos) << dryRun.out;
 }
 
 }  // namespace
