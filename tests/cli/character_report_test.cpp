@@ -284,4 +284,34 @@ TEST_F(CharacterReportTest, DiffListsTheNamedFieldsThenTheOtherBytes) {
   EXPECT_NE(shorter.text.find("the lengths differ: 700 and 1000 bytes\n"), std::string::npos);
 }
 
+// A thief skill's base reads as a player reads it, beside the effective skill: a base the race and
+// Dexterity adjustments exceed reads below zero, and a diff of bases that keep the skill reads so.
+TEST_F(CharacterReportTest, ThiefSkillBasesReadBesideTheEffectiveSkill) {
+  // A Human with Dexterity 13 adds only the skill's constant: Open Locks 10, Find Traps 5.
+  const CharacterImage a = MakeCharacter({{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
+                                          {&fields::findTrapsBase, 250}});
+  struct Row {
+    const char* name;
+    std::string line;
+  };
+  const std::string text = ShowText(DescribeCharacter("a.chr", a));
+  const Row shown[] = {
+      {"OpenLocks", "OpenLocks 30 (effective; base 20)"},
+      {"FindTraps", "FindTraps 255 (effective; base -6, stored 250)"},
+  };
+  for (const Row& row : shown) EXPECT_EQ(TextLineOf(text, row.name), row.line);
+
+  // Dexterity 18 adds 15 to Open Locks and 5 to Find Traps; the bases move and the skills stay.
+  CharacterImage b = a;
+  StoreField(b, fields::dexterity, 18);
+  StoreField(b, fields::openLocksBase, 5);
+  StoreField(b, fields::findTrapsBase, 245);
+  const DiffOutcome diff = DiffCharacters(DescribeCharacter("a.chr", a), DescribeCharacter("b.chr", b));
+  const Row lines[] = {
+      {"openLocksBase", "openLocksBase base 20 (OpenLocks 30) -> base 5 (OpenLocks 30)"},
+      {"findTrapsBase", "findTrapsBase base -6, stored 250 (FindTraps 255) -> base -11, stored 245 (FindTraps 255)"},
+  };
+  for (const Row& row : lines) EXPECT_EQ(TextLineOf(diff.text, row.name), row.line) << diff.text;
+}
+
 }  // namespace
