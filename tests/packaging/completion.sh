@@ -84,6 +84,11 @@ for breaks in $' \t\n"\'><=;|&(:' $' \t\n"\'><;|&('; do
   expect "skaldrun-cli set hero.chr --output=no"   notes.txt
   expect "skaldrun-cli set --output x.chr "        hero.chr HERO2.CHR skaldrun.bak saves
   expect "skaldrun-cli set hero.chr ra"            race= racialEnemy=
+  expect "skaldrun-cli set hero.chr STEA"          Stealth=
+  expect "skaldrun-cli set hero.chr openl"         OpenLocks=
+  expect "skaldrun-cli set hero.chr RacialE"       racialEnemy=
+  expect "skaldrun-cli set hero.chr racialenemy=carr" "$(v racialenemy 'Carrion\ Crawler')"
+  expect "skaldrun-cli set hero.chr GENDER=f"      "$(v GENDER Female)"
   expect "skaldrun-cli set hero.chr strength=3 sa" saveDeath= saveWands= savePolymorph= saveBreath= saveSpell=
   expect "skaldrun-cli set hero.chr gender="       "$(v gender Male)" "$(v gender Female)"
   expect "skaldrun-cli set hero.chr maxQuantities=" "$(v maxQuantities 0)" "$(v maxQuantities 1)"
@@ -113,7 +118,10 @@ for name in race charClass alignment racialEnemy specialist playerModel; do
   [ "$name" = specialist ] && class=Mage
   for escaped in "${offered[@]}"; do
     value=${escaped//\\/}
-    "$cli" set hero.chr --output out.chr charClass=$class "$name=$value" 2>err.txt ||
+    # A NAME is given once: the class list's own entries go without the class that enables a list.
+    enabling=("charClass=$class")
+    [ "$name" = charClass ] && enabling=()
+    "$cli" set hero.chr --output out.chr --force --quiet "${enabling[@]}" "$name=$value" 2>err.txt ||
       fail "$name: set refused the offered entry '$value': $(cat err.txt)"
     complete_line "skaldrun-cli set hero.chr $name=${escaped:0:${#escaped}-1}" | grep -qxF -- "$escaped" ||
       fail "$name: '${escaped:0:${#escaped}-1}' does not complete to '$escaped'"
