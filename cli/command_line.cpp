@@ -7,10 +7,14 @@
 #include "document/editor_state.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -193,7 +197,148 @@ int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostre
   return differs ? ExitDiffers : ExitDone;
 }
 
-constexpr const char* Commands[] = {"show", "set", "diff"};
+// Reads a name back as show --json escapes it: \\ is a backslash, \xHH a byte.
+std::string UnescapedName(const std::string& text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\\\\") == 0) {
+      bytes += '\\';
+      ++at;
+    } else if (text.compare(at, 2, "\\x") == 0 && at + 3 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[at + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(text[at + 3]))) {
+      bytes += static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16));
+      at += 3;
+    } else {
+      bytes += text[at];
+    }
+  }
+  return bytes;
+}
+
+const EditBinding* BindingStoring(std::string_view fieldName) {
+  for (const EditBinding& binding : EditBindings)
+    if (binding.field != nullptr && fieldName == binding.field->name && binding.store != StoreRule::EffectiveSkill)
+      return &binding;
+  return nullptr;
+}
+
+// The NAME=VALUE text that enters value for binding, as set takes it; false when no entry of the
+// control stands for it.
+bool AssignmentFor(const EditBinding& binding, std::int64_t value, std::string& assignment) {
+  std::string text = std::to_string(value);
+  if (binding.kind == EntryKind::ChoiceList) {
+    const auto entry = std::ranges::find(binding.choices, value, &ChoiceEntry::code);
+    if (entry == binding.choices.end()) return false;
+    text = entry->name;
+  } else if (binding.kind == EntryKind::GenderRadio) {
+    if (value != GenderMale && value != GenderFemale) return false;
+    text = value == GenderMale ? "Male" : "Female";
+  }
+  assignment = std::string(binding.name) + "=" + text;
+  return true;
+}
+
+// The assignments that bring the file's values to those of one line of show --json: every field and
+// effective skill whose value differs. A changed value no page edits refuses the line.
+bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report, std::vector<std::string>& assignments,
+                       std::string& refusal) {
+  const nlohmann::json& fieldValues = line["fields"];
+  for (auto item = fieldValues.begin(); item != fieldValues.end(); ++item) {
+    const std::string& name = item.key();
+    const Field* field = nullptr;
+    for (const Field* candidate : CharacterFields)
+      if (name == candidate->name) field = candidate;
+    if (field == nullptr || field == &fields::signature) {
+      refusal = name + ": no such field";
+      return false;
+    }
+    const bool present = FieldInImage(report.image, *field);
+    const nlohmann::json now = present ? nlohmann::json(FieldValue(report.image, *field)) : nlohmann::json(nullptr);
+    if (item.value() == now) continue;
+    const EditBinding* binding = BindingStoring(name);
+    if (binding == nullptr) {
+      refusal = name + ": changed, but no page of the editor edits this field";
+      for (const NotEditedField& notEdited : NotEditedFields)
+        if (notEdited.field == field) refusal += std::string(": ") + notEdited.why;
+      return false;
+    }
+    if (!item.value().is_number_integer()) {
+      refusal = name + ": takes a whole number, not " + item.value().dump();
+      return false;
+    }
+    std::string assignment;
+    if (!AssignmentFor(*binding, item.value().get<std::int64_t>(), assignment)) {
+      refusal = name + ": no entry of the list has the code " + item.value().dump();
+      return false;
+    }
+    assignments.push_back(assignment);
+  }
+  if (line.contains("effective") && line["effective"].is_object())
+    for (const ShownValue& shown : report.shown) {
+      if (shown.binding->store != StoreRule::EffectiveSkill || !line["effective"].contains(shown.binding->name)) continue;
+      const nlohmann::json& wanted = line["effective"][shown.binding->name];
+      if (wanted.is_null() || wanted.dump() == shown.text) continue;
+      if (!wanted.is_number_integer()) {
+        refusal = std::string(shown.binding->name) + ": takes a whole number, not " + wanted.dump();
+        return false;
+      }
+      assignments.push_back(std::string(shown.binding->name) + "=" + wanted.dump());
+    }
+  return true;
+}
+
+// Each line of show --json, whatever was changed in it, entered as set enters it; a line whose
+// values are the file's changes nothing. A file is written whole or not at all; one that fails
+// or is refused is named and the others are still dealt with.
+int RunApply(const std::string& source, const std::optional<std::string>& outputDir, bool dryRun, const SetOptions& options,
+             std::ostream& out, std::ostream& err) {
+  std::ifstream file;
+  if (!source.empty() && source != "-") {
+    file.open(source, std::ios::binary);
+    if (!file) {
+      Report(err, {source + ": cannot be read"});
+      return ExitFileError;
+    }
+  }
+  std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
+  int result = ExitDone;
+  const auto worse = [&result](int code) {
+    if (code == ExitFileError || (code == ExitRefused && result == ExitDone)) result = code;
+  };
+  std::size_t number = 0;
+  for (std::string text; std::getline(in, text);) {
+    ++number;
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+    if (line.is_discarded() || !line.is_object() || !line.contains("file") || !line["file"].is_string() ||
+        !line.contains("fields") || !line["fields"].is_object()) {
+      Report(err, {"line " + std::to_string(number) + ": not a line of show --json (an object with file and fields)"});
+      worse(ExitRefused);
+      continue;
+    }
+    const std::string path = UnescapedName(line["file"].get<std::string>());
+    std::optional<CharacterReport> report = DescribedFile(path, err);
+    if (!report) {
+      worse(ExitFileError);
+      continue;
+    }
+    std::vector<std::string> assignments;
+    std::string refusal;
+    if (!AssignmentsOfLine(line, *report, assignments, refusal)) {
+      Report(err, {path + ": " + refusal});
+      worse(ExitRefused);
+      continue;
+    }
+    if (assignments.empty()) continue;
+    SetRequest request{path, std::nullopt, false, {}, dryRun};
+    if (outputDir) request.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
+    if (dryRun) out << EscapedForTerminal(path) << ":\n";
+    worse(RunSetCommand(std::move(request), assignments, options, out, err));
+  }
+  return result;
+}
+
+constexpr const char* Commands[] = {"show", "set", "diff", "apply"};
 
 const std::string BackupHelp =
     std::string("write ") + BackupFileName + " into the current folder, as the editor's load does";
@@ -205,7 +350,7 @@ bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream&
   for (const char* command : Commands)
     if (args[1] == command) return false;
   err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(args[1])
-      << "\"; the commands are show, set and diff (skaldrun-cli --help)\n";
+      << "\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n";
   return true;
 }
 
@@ -248,6 +393,7 @@ const CommandUsage CommandUsages[] = {
     {"show", 1, "show needs at least one file", {"--json", "--backup"}, ""},
     {"set", 2, "set needs a file and at least one NAME=VALUE", {"--backup", "--force", "--quiet", "--dry-run"}, "--output"},
     {"diff", 2, "diff needs at least two files", {}, ""},
+    {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir"},
 };
 
 bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
@@ -343,7 +489,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   diff->add_option("FILES", compared, "the character files A B [C...]")->required()->expected(2, -1);
   diff->footer(ExitCodesHelp);
 
-  for (CLI::App* command : {show, set, diff}) command->allow_windows_style_options(false);
+  std::string source;
+  std::optional<std::string> outputDir;
+  bool applyDryRun = false;
+  SetOptions applyOptions;
+  CLI::App* apply = app.add_subcommand(
+      "apply",
+      "Reads lines of show --json (JSON Lines, from FROM or standard input) and enters, as set does, every value of "
+      "fields and effective that differs from the file as it is; a line left as show wrote it changes nothing. A "
+      "changed value no page edits refuses that file. Each file is written whole or not at all.");
+  apply->add_option("FROM", source, "the JSON Lines; standard input when none or -");
+  apply->add_option("--output-dir", outputDir, "write each result into DIR under its file's name")->type_name("DIR");
+  apply->add_flag("--dry-run", applyDryRun, "write nothing; print what each save would change");
+  apply->add_flag("--force", applyOptions.force, "let --output-dir replace files");
+  apply->add_flag("--quiet", applyOptions.quiet, "no lines on what the editor stored otherwise or changed unasked");
+  apply->footer(ExitCodesHelp);
+
+  for (CLI::App* command : {show, set, diff, apply}) command->allow_windows_style_options(false);
 
   const std::vector<std::string> words = WithFilePatternsExpanded(args);
   if (RefusesTheWords(words, err)) return ExitRefused;
@@ -371,5 +533,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     SetRequest request{file, output, backup, {}, dryRun};
     return RunSetCommand(std::move(request), assignments, setOptions, out, err);
   }
+  if (apply->parsed()) return RunApply(source, outputDir, applyDryRun, applyOptions, out, err);
   return RunDiff(compared, out, err);
 }

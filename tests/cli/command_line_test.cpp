@@ -80,7 +80,7 @@ TEST_F(CommandLineTest, UsageErrorsExitWith2) {
   EXPECT_EQ(Cli({"set", "hero.chr", "strength="}).err,
             "skaldrun-cli: hero.chr: strength: empty value; give 0 to store 0\n");
   EXPECT_EQ(Cli({"list", "hero.chr"}).err,
-            "skaldrun-cli: unknown command \"list\"; the commands are show, set and diff (skaldrun-cli --help)\n");
+            "skaldrun-cli: unknown command \"list\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n");
   EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter().bytes);
 }
 

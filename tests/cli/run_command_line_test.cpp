@@ -10,6 +10,9 @@
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 #include <new>
 #include <sstream>
@@ -265,6 +268,92 @@ TEST_F(RunCommandLineTest, ADryRunWritesNothing) {
   EXPECT_EQ(diff.exitCode, 1);
   EXPECT_EQ(dryRun.out, diff.out);
   EXPECT_NE(dryRun.out.find("other bytes differ\n"), std::string::npos) << dryRun.out;
+}
+
+// show --json's lines fed to apply: left as they are they change nothing; a value changed in them
+// writes what set writes for it; a changed value no page edits refuses that file alone.
+TEST_F(RunCommandLineTest, ApplyEntersWhatChangedInShowsLines) {
+  WriteBytes(folder.Path("other.chr"), MakeCharacter({{&fields::strength, 14}}).bytes);
+  const std::vector<std::uint8_t> hero = ReadBytes(folder.Path("hero.chr"));
+  const std::vector<std::uint8_t> other = ReadBytes(folder.Path("other.chr"));
+  const Outcome shown = Cli({"show", "--json", "hero.chr", "other.chr"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(shown.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  const auto writeLines = [&](const std::vector<nlohmann::json>& changed) {
+    std::string text;
+    for (const nlohmann::json& line : changed) text += line.dump() + "\n";
+    WriteBytes(folder.Path("lines.jsonl"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  };
+
+  writeLines(lines);
+  const Outcome unchanged = Cli({"apply", "lines.jsonl"});
+  EXPECT_EQ(unchanged.exitCode, 0) << unchanged.err;
+  EXPECT_EQ(unchanged.out + unchanged.err, "");
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), hero);
+  EXPECT_EQ(ReadBytes(folder.Path("other.chr")), other);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "lines.jsonl", "other.chr"}));
+
+  std::filesystem::create_directory(folder.Path("out"));
+  struct Row {
+    const char* what;
+    const char* pointer;
+    nlohmann::json value;
+    std::vector<std::string> set;  // what set enters for it
+  };
+  const Row rows[] = {
+      {"a number", "/fields/lore", 30, {"lore=30"}},
+      {"a list's code", "/fields/charClass", 12, {"charClass=Ranger"}},
+      {"an effective skill", "/effective/Stealth", 77, {"Stealth=77"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<nlohmann::json> changed = lines;
+    changed[0][nlohmann::json::json_pointer(row.pointer)] = row.value;
+    writeLines(changed);
+    const Outcome applied = Cli({"apply", "--output-dir", "out", "--force", "lines.jsonl"});
+    EXPECT_EQ(applied.exitCode, 0) << row.what << ": " << applied.err;
+    std::vector<std::string> set = {"set", "hero.chr", "--output", "set.chr", "--force"};
+    set.insert(set.end(), row.set.begin(), row.set.end());
+    const Outcome bySet = Cli(set);
+    ASSERT_EQ(bySet.exitCode, 0) << bySet.err;
+    EXPECT_EQ(applied.err, bySet.err) << row.what;
+    EXPECT_EQ(ReadBytes(folder.Path("out/hero.chr")), ReadBytes(folder.Path("set.chr"))) << row.what;
+    EXPECT_FALSE(FileExists(folder.Path("out/other.chr"))) << row.what;  // its line was left as it was
+    EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), hero) << row.what;
+  }
+
+  // A base the Special page computes, changed, refuses hero.chr; other.chr is still entered.
+  std::vector<nlohmann::json> changed = lines;
+  changed[0]["fields"]["openLocksBase"] = 3;
+  changed[1]["fields"]["lore"] = 31;
+  writeLines(changed);
+  const Outcome refused = Cli({"apply", "--quiet", "lines.jsonl"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.err,
+            "skaldrun-cli: hero.chr: openLocksBase: changed, but no page of the editor edits this field: the Special "
+            "page takes the effective value; set OpenLocks\n");
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), hero);
+  EXPECT_EQ(FieldValue(CharacterImage{ReadBytes(folder.Path("other.chr"))}, fields::lore), 31);
+
+  // A dry run writes nothing.
+  WriteBytes(folder.Path("other.chr"), other);
+  changed = lines;
+  changed[1]["fields"]["lore"] = 32;
+  writeLines(changed);
+  const std::vector<std::string> before = folder.Entries();
+  const Outcome dry = Cli({"apply", "--dry-run", "--quiet", "lines.jsonl"});
+  EXPECT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.out.find("other.chr:\nlore"), std::string::npos) << dry.out;
+  EXPECT_EQ(ReadBytes(folder.Path("other.chr")), other);
+  EXPECT_EQ(folder.Entries(), before);
+
+  const std::string notALine = "{\"fields\":{}}\n";
+  WriteBytes(folder.Path("lines.jsonl"), std::vector<std::uint8_t>(notALine.begin(), notALine.end()));
+  const Outcome bad = Cli({"apply", "lines.jsonl"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.err, "skaldrun-cli: line 1: not a line of show --json (an object with file and fields)\n");
 }
 
 }  // namespace
