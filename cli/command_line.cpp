@@ -14,6 +14,8 @@
 #include <iostream>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cctype>
 #include <iterator>
 #include <new>
@@ -21,6 +23,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #ifndef SKALDRUN_VERSION
 #error "the build defines SKALDRUN_VERSION"
@@ -64,6 +71,72 @@ void WriteEscapedLines(std::ostream& stream, const std::string& text) {
     if (end < text.size()) stream << "\n";
     start = end + 1;
   }
+}
+
+// The width help is wrapped to: COLUMNS when it holds one, else the terminal's, else 80.
+std::size_t HelpWidth() {
+  constexpr std::size_t Narrowest = 40;  // narrower, the options' column would leave no room
+  if (const char* columns = std::getenv("COLUMNS")) {
+    std::size_t width = 0;
+    const std::string_view text(columns);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (error == std::errc() && end == text.data() + text.size() && width > 0) return std::max(width, Narrowest);
+  }
+#ifndef _WIN32
+  winsize size{};
+  if (::isatty(STDOUT_FILENO) != 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    return std::max<std::size_t>(size.ws_col, Narrowest);
+#endif
+  return 80;
+}
+
+// Where a wrapped line of help goes on: under an option's description, or two further in than the
+// line itself starts.
+std::size_t HangingIndent(std::string_view line) {
+  const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+  const std::size_t gap = line.find("  ", start);
+  if (start > 0 && gap != std::string_view::npos) {
+    const std::size_t description = line.find_first_not_of(' ', gap);
+    if (description != std::string_view::npos) return description;
+  }
+  return start + 2;
+}
+
+// Wraps each line of text longer than width at its blanks; a word longer than the room stays whole.
+std::string WrappedToWidth(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() <= width) {
+      wrapped += line + "\n";
+      continue;
+    }
+    const std::size_t indent = std::min(HangingIndent(line), width / 2);  // the column is at most 3/8
+    std::string rest = line;
+    bool first = true;
+    while (!rest.empty()) {
+      const std::string lead = first ? "" : std::string(indent, ' ');
+      if (lead.size() + rest.size() <= width) {
+        wrapped += lead + rest + "\n";
+        break;
+      }
+      const std::size_t room = width - lead.size();
+      std::size_t cut = rest.rfind(' ', room);
+      // Never cut inside the leading blanks, which are the line's own indent.
+      const std::size_t own = first ? std::min(rest.find_first_not_of(' '), rest.size()) : 0;
+      if (cut == std::string::npos || cut <= own) cut = rest.find(' ', room);
+      if (cut == std::string::npos) {
+        wrapped += lead + rest + "\n";
+        break;
+      }
+      std::string head = rest.substr(0, cut);
+      head.erase(head.find_last_not_of(' ') + 1);
+      wrapped += lead + head + "\n";
+      rest.erase(0, rest.find_first_not_of(' ', cut) == std::string::npos ? rest.size() : rest.find_first_not_of(' ', cut));
+      first = false;
+    }
+  }
+  return wrapped;
 }
 
 // Each file in turn, so a folder of characters is read in one process; one that cannot be read
@@ -438,6 +511,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                "own rules: the values go through the very pages of the editor.",
                "skaldrun-cli"};
   app.footer(std::string(ExitCodesHelp) + "\n" + EscapingHelp);
+  // The options' column, narrower on a narrow terminal, so that their descriptions keep room.
+  const std::size_t helpWidth = HelpWidth();
+  app.get_formatter()->column_width(std::min<std::size_t>(30, helpWidth * 3 / 8));
   app.set_version_flag("--version", std::string("skaldrun-cli ") + SKALDRUN_VERSION);
   app.require_subcommand(1);
   // Options are the -- forms on every system: a Windows path such as /saves/hero.chr is a file.
@@ -523,7 +599,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     answered = ExitRefused;
   }
   if (answered) {
-    WriteEscapedLines(out, help.str());
+    WriteEscapedLines(out, WrappedToWidth(help.str(), helpWidth));
     WriteEscapedLines(err, complaint.str());
     return *answered;
   }

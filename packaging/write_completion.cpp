@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/edit_bindings.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,8 +24,10 @@ struct HelpItems {
   int positionalsBeforeAssignments = -1;   // FILE before NAME=VALUE...; -1 when there are none
 };
 
-// Returns the help that skaldrun-cli prints for args (its own name first).
+// Returns the help that skaldrun-cli prints for args (its own name first), unwrapped: one item a
+// line, whatever width the build's terminal has.
 std::string HelpText(const std::vector<std::string>& args) {
+  ::setenv("COLUMNS", "1000", 1);
   std::ostringstream out;
   std::ostringstream err;
   RunCommandLine(args, out, err);

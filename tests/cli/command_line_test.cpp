@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,13 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunCli(const std::string& folder, const std::vector<std::string>& args) {
+Outcome RunCli(const std::string& folder, const std::vector<std::string>& args, const char* columns = nullptr) {
   QProcess process;
   process.setWorkingDirectory(QString::fromStdString(folder));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("COLUMNS"));
+  if (columns != nullptr) environment.insert(QStringLiteral("COLUMNS"), QString::fromLatin1(columns));
+  process.setProcessEnvironment(environment);
   QStringList arguments;
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
   process.start(QStringLiteral(SKALDRUN_CLI), arguments);
@@ -52,6 +58,37 @@ TEST_F(CommandLineTest, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* command : {"show", "set", "diff"}) EXPECT_NE(help.out.find(command), std::string::npos);
   EXPECT_NE(Cli({"set", "--help"}).out.find("playerModel maxQuantities"), std::string::npos);
+}
+
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::istringstream words(text);
+  std::vector<std::string> all;
+  for (std::string word; words >> word;) all.push_back(word);
+  return all;
+}
+
+// Help wraps to COLUMNS, or 80 columns when standard output is no terminal; wrapping moves no word.
+TEST_F(CommandLineTest, HelpWrapsToTheTerminalsWidth) {
+  struct Row {
+    const char* columns;
+    std::size_t width;
+  };
+  const Row rows[] = {{nullptr, 80}, {"60", 60}, {"100", 100}, {"abc", 80}};
+  for (const char* command : {"", "show", "set", "diff", "apply"}) {
+    std::vector<std::string> args = {"--help"};
+    if (*command != 0) args.insert(args.begin(), command);
+    const Outcome wide = RunCli(folder.Path(""), args, "10000");
+    for (const Row& row : rows) {
+      const Outcome help = RunCli(folder.Path(""), args, row.columns);
+      EXPECT_EQ(help.exitCode, 0);
+      std::istringstream lines(help.out);
+      std::size_t longest = 0;
+      for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
+      EXPECT_LE(longest, row.width) << command << " " << (row.columns ? row.columns : "unset");
+      EXPECT_GT(longest, row.width * 3 / 4) << command;
+      EXPECT_EQ(WordsOf(help.out), WordsOf(wide.out)) << command;
+    }
+  }
 }
 
 TEST_F(CommandLineTest, UsageErrorsExitWith2) {

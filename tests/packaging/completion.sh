@@ -73,7 +73,7 @@ for breaks in $' \t\n"\'><=;|&(:' $' \t\n"\'><;|&('; do
   v() { if [[ -n $before ]]; then echo "$1=$2"; else echo "$2"; fi; }
 
   # line                                           completions
-  expect "skaldrun-cli "                           show set diff
+  expect "skaldrun-cli "                           show set diff apply
   expect "skaldrun-cli s"                          show set
   expect "skaldrun-cli --v"                        --version
   expect "skaldrun-cli show "                      hero.chr HERO2.CHR skaldrun.bak saves
@@ -103,7 +103,8 @@ done
 COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
 
 # Every NAME that set --help lists is offered, and nothing else.
-names=$("$cli" set --help | sed -n 's/^  \(Standard\|Special\|Advanced\): //p' | tr ' ' '\n' | sed 's/$/=/' | LC_ALL=C sort)
+# COLUMNS wide enough for each page's NAMEs to stay on one line.
+names=$(COLUMNS=1000 "$cli" set --help | sed -n 's/^  \(Standard\|Special\|Advanced\): //p' | tr ' ' '\n' | sed 's/$/=/' | LC_ALL=C sort)
 [ -n "$names" ] || fail "set --help lists no NAME"
 [ "$(complete_line "skaldrun-cli set hero.chr ")" = "$names" ] || fail "the NAMEs offered are not those set --help lists"
 

@@ -31,7 +31,8 @@ for command in $commands; do
   done
 done
 
-for name in $("$cli" set --help | sed -n 's/^  \(Standard\|Special\|Advanced\): //p'); do
+# COLUMNS wide enough for each page's NAMEs to stay on one line.
+for name in $(COLUMNS=1000 "$cli" set --help | sed -n 's/^  \(Standard\|Special\|Advanced\): //p'); do
   grep -qw -- "$name" <<<"$cli_page" || fail "skaldrun-cli.1 does not list the NAME $name"
 done
 
