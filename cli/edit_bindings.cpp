@@ -220,3 +220,35 @@ std::vector<Entry> InTabOrder(std::vector<Entry> entries) {
   std::ranges::stable_sort(entries, {}, [](const Entry& entry) { return entry.binding - EditBindings.data(); });
   return entries;
 }
+
+std::string WhatItTakes(const EditBinding& binding) {
+  const std::string cap = std::to_string(binding.cap);
+  switch (binding.kind) {
+    case EntryKind::NumberEdit:
+      switch (binding.store) {
+        case StoreRule::IfExceptionalStrength:
+          return "0 to " + cap + " (the editor's cap), kept only beside a strength of 18; stored as 0 otherwise";
+        case StoreRule::EffectiveSkill:
+          return "the effective skill, 0 to " + cap + " (the editor's cap); the base stored follows from the race and "
+                 "dexterity";
+        case StoreRule::BothHitPoints:
+          return "0 to " + cap + " (the editor's cap), stored into currentHitPoints as well";
+        default: return "0 to " + cap + " (the editor's cap); more is stored as " + cap;
+      }
+    case EntryKind::SignedEdit: {
+      const std::uint32_t bits = 8 * FieldWidth(binding.field->type);
+      return "a whole number, a minus sign may lead; stored in " + std::to_string(bits / 8) + " signed byte" +
+             (bits == 8 ? "" : "s") + " (" + std::to_string(-(std::int64_t{1} << (bits - 1))) + " to " +
+             std::to_string((std::int64_t{1} << (bits - 1)) - 1) + "), so other values wrap around";
+    }
+    case EntryKind::ChoiceList: {
+      std::string text = "one of the list's entries";
+      if (binding.store == StoreRule::IfRangerChosen) text += ", enabled only while the class is a ranger's";
+      if (binding.store == StoreRule::IfMageChosen) text += ", enabled only while the class is a mage's";
+      return text + ": " + EntriesOf(binding.choices);
+    }
+    case EntryKind::GenderRadio: return "Male or Female";
+    case EntryKind::CheckBox: return "0 or 1; 1 raises the item quantities to the largest their width holds at save";
+  }
+  return "";
+}

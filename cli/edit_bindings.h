@@ -101,6 +101,10 @@ std::string WhyChangedUnasked(const Field& field, std::int64_t before, std::int6
 std::string WhyStoredOtherwise(const EditBinding& binding, std::int64_t typed, std::int64_t stored,
                                std::int64_t strength);
 
+// What the control of binding takes and how it stores it, in words, for the manual: the range and
+// cap of a number, the byte width of the signed one, a list's entries, the buttons or the box.
+std::string WhatItTakes(const EditBinding& binding);
+
 // The tab captions, for messages: the pages' own.
 inline const char* const PageNames[] = {TabPages[0].page->tabText, TabPages[1].page->tabText,
                                         TabPages[2].page->tabText};

@@ -45,6 +45,38 @@ std::string NameList() {
   return text;
 }
 
+// scdoc reads *, _ and \ as markup.
+std::string ForScdoc(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '*' || c == '_' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// One scdoc item for each NAME, in tab order: what it takes, from the control's own row.
+std::string NameReference() {
+  std::string text = "\nWhat each _NAME_ takes:\n";
+  for (const EditBinding& binding : EditBindings) {
+    std::vector<std::string> words;
+    std::istringstream in(ForScdoc(WhatItTakes(binding)));
+    for (std::string word; in >> word;) words.push_back(word);
+    // WrappedList puts a comma after every word but the last; these words bring their own.
+    std::string line;
+    std::string lines;
+    for (const std::string& word : words) {
+      if (!line.empty() && line.size() + 1 + word.size() > LineWidth) {
+        lines += "\t" + line + "\n";
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    text += "\n*" + std::string(binding.name) + "*\n" + lines + "\t" + line + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +90,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(in, line)) {
     if (line == NamesMarker) {
-      text << NameList();
+      text << NameList() << NameReference();
       replaced = true;
     } else {
       text << line << "\n";

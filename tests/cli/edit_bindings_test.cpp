@@ -277,4 +277,26 @@ TEST(InTabOrder, GroupsByPageInTheOrderOfTheControls) {
                                              "level1=4"}));
 }
 
+// The manual's words for each NAME come from its control's row: a number's cap, a list's every
+// entry, the signed byte's range.
+TEST(EditBindings, WhatEachNameTakesComesFromItsRow) {
+  for (const EditBinding& binding : EditBindings) {
+    const std::string text = WhatItTakes(binding);
+    switch (binding.kind) {
+      case EntryKind::NumberEdit:
+        EXPECT_NE(text.find("0 to " + std::to_string(binding.cap) + " (the editor's cap)"), std::string::npos) << text;
+        break;
+      case EntryKind::SignedEdit: EXPECT_NE(text.find("1 signed byte (-128 to 127)"), std::string::npos) << text; break;
+      case EntryKind::ChoiceList:
+        for (const ChoiceEntry& choice : binding.choices)
+          EXPECT_NE(text.find("\"" + std::string(choice.name) + "\""), std::string::npos) << binding.name << ": " << choice.name;
+        break;
+      case EntryKind::GenderRadio: EXPECT_EQ(text, "Male or Female"); break;
+      case EntryKind::CheckBox: EXPECT_EQ(text.rfind("0 or 1", 0), 0u) << text; break;
+    }
+  }
+  EXPECT_NE(WhatItTakes(*FindEditBinding("racialEnemy")).find("ranger's"), std::string::npos);
+  EXPECT_NE(WhatItTakes(*FindEditBinding("strengthPercent")).find("strength of 18"), std::string::npos);
+}
+
 }  // namespace

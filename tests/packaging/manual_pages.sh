@@ -34,7 +34,10 @@ done
 # COLUMNS wide enough for each page's NAMEs to stay on one line.
 for name in $(COLUMNS=1000 "$cli" set --help | sed -n 's/^  \(Standard\|Special\|Advanced\): //p'); do
   grep -qw -- "$name" <<<"$cli_page" || fail "skaldrun-cli.1 does not list the NAME $name"
+  # and has an item of its own that says what it takes
+  grep -qE -- "^ +$name\$" <<<"$cli_page" || fail "skaldrun-cli.1 does not say what the NAME $name takes"
 done
+grep -qF "0 to 25 (the editor's cap)" <<<"$cli_page" || fail "skaldrun-cli.1 does not give the abilities' cap"
 
 exit_status=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<<"$cli_page")
 codes=$("$cli" --help | sed -n 's/^Exit codes: //p' | grep -oE '(^|, )[0-9]+' | grep -oE '[0-9]+')
