@@ -159,7 +159,8 @@ TEST_F(InterruptedRunTest, ControlCharactersInNamesReachTheTerminalEscaped) {
 
   const Finished missing = Run({"show", "gone\x1b[2J.chr"});
   EXPECT_EQ(missing.exitCode, 3);
-  EXPECT_EQ(missing.err, "skaldrun-cli: gone\\x1b[2J.chr: Error opening file gone\\x1b[2J.chr!\n");
+  EXPECT_EQ(missing.err,
+            "skaldrun-cli: gone\\x1b[2J.chr: Error opening file gone\\x1b[2J.chr! (No such file or directory)\n");
 }
 
 }  // namespace
