@@ -21,7 +21,8 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunCli(const std::string& folder, const std::vector<std::string>& args, const char* columns = nullptr) {
+Outcome RunCli(const std::string& folder, const std::vector<std::string>& args, const char* columns = nullptr,
+               const std::string& input = "") {
   QProcess process;
   process.setWorkingDirectory(QString::fromStdString(folder));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -31,6 +32,7 @@ Outcome RunCli(const std::string& folder, const std::vector<std::string>& args, 
   QStringList arguments;
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
   process.start(QStringLiteral(SKALDRUN_CLI), arguments);
+  if (!input.empty()) process.write(input.data(), static_cast<qint64>(input.size()));
   process.closeWriteChannel();
   if (!process.waitForFinished(60000)) return {-1, "", "did not finish"};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -205,6 +207,32 @@ TEST_F(CommandLineTest, ShowAndDiffTakeManyFiles) {
   EXPECT_EQ(many.exitCode, 1);
   EXPECT_NE(many.out.find("diff a.chr b.chr\nstrength"), std::string::npos) << many.out;
   EXPECT_NE(many.out.find("diff a.chr c.chr\n"), std::string::npos) << many.out;
+}
+
+// show --json piped into apply on standard input: unchanged it is a no-op; with lore changed it
+// writes exactly what set lore=30 writes.
+TEST_F(CommandLineTest, ShowPipedIntoApply) {
+  const CharacterImage original = MakeCharacter({{&fields::charClass, 2}, {&fields::strength, 12}});
+  WriteBytes(folder.Path("hero.chr"), original.bytes);
+  WriteBytes(folder.Path("copy.chr"), original.bytes);
+  const Outcome shown = Cli({"show", "--json", "hero.chr"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+
+  const Outcome unchanged = RunCli(folder.Path(""), {"apply"}, nullptr, shown.out);
+  EXPECT_EQ(unchanged.exitCode, 0) << unchanged.err;
+  EXPECT_EQ(unchanged.out + unchanged.err, "");
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), original.bytes);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"copy.chr", "hero.chr"}));
+
+  nlohmann::json line = nlohmann::json::parse(shown.out);
+  line["fields"]["lore"] = 30;
+  const Outcome applied = RunCli(folder.Path(""), {"apply", "-"}, nullptr, line.dump() + "\n");
+  EXPECT_EQ(applied.exitCode, 0) << applied.err;
+  const Outcome set = Cli({"set", "copy.chr", "lore=30"});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), ReadBytes(folder.Path("copy.chr")));
+  EXPECT_NE(ReadBytes(folder.Path("hero.chr")), original.bytes);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"copy.chr", "hero.chr"}));
 }
 
 }  // namespace
