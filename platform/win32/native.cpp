@@ -15,8 +15,7 @@ namespace win32 {
 namespace {
 
 const NativeEvents* events = nullptr;
-int muted = 0;         // > 0 while the host changes a control itself
-int modalPrompts = 0;  // > 0 while a message box or file dialog runs its own loop
+int muted = 0;  // > 0 while the host changes a control itself
 
 struct Mute {
   Mute() { ++muted; }
@@ -303,7 +302,7 @@ LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     for (const auto& [key, native] : Timers())
       if (native == wParam) {
         const TimerKey found = key;
-        if (events != nullptr) events->timer(found.window, found.id, modalPrompts > 0);
+        if (events != nullptr) events->timer(found.window, found.id);
         break;
       }
     return 0;
@@ -559,11 +558,12 @@ NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void WorkAreaSize(int* width, int* height) {
+bool WorkAreaSize(int* width, int* height) {
   RECT area{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) area = {0, 0, 1024, 768};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return false;
   *width = area.right - area.left;
   *height = area.bottom - area.top;
+  return true;
 }
 
 void PumpNativeMessages() {
@@ -591,9 +591,7 @@ void StopNativeTimer(LayerWindow window, std::uintptr_t id) {
 }
 
 bool NativeMessageBox(NativeWindow owner, std::string_view text, std::string_view caption, bool yesNo) {
-  ++modalPrompts;
   const int answer = MessageBoxW(AsWindow(owner), Wide(text).c_str(), Wide(caption).c_str(), yesNo ? MB_YESNO : MB_OK);
-  --modalPrompts;
   return answer == IDOK || answer == IDYES;
 }
 
@@ -622,9 +620,7 @@ bool RunNativeFileDialog(const NativeFileDialog& request, std::string& chosenPat
   settings.lpstrTitle = title.empty() ? nullptr : title.c_str();
   settings.Flags = request.flags;
   settings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  ++modalPrompts;
   const BOOL chosen = request.save ? GetSaveFileNameW(&settings) : GetOpenFileNameW(&settings);
-  --modalPrompts;
   if (!chosen) return false;
   chosenPath = Utf8(file.c_str(), static_cast<int>(wcslen(file.c_str())));
   return !chosenPath.empty();
@@ -632,16 +628,13 @@ bool RunNativeFileDialog(const NativeFileDialog& request, std::string& chosenPat
 
 void SetNativeEvents(const NativeEvents* table) { events = table; }
 
-std::string CommandLineArguments() {
+std::vector<std::string> CommandLineArguments() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string joined;
-  for (int i = 1; i < count; ++i) {
-    if (i > 1) joined += ' ';
-    joined += Utf8(arguments[i], static_cast<int>(wcslen(arguments[i])));
-  }
+  std::vector<std::string> words;
+  for (int i = 1; i < count; ++i) words.push_back(Utf8(arguments[i], static_cast<int>(wcslen(arguments[i]))));
   if (arguments != nullptr) LocalFree(arguments);
-  return joined;
+  return words;
 }
 
 }  // namespace win32

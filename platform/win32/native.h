@@ -87,8 +87,8 @@ void SetNativeIcon(int id, const std::uint32_t* large, const std::uint32_t* smal
 // control then uses.
 NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 
-// The desktop's work area, without the task bar.
-void WorkAreaSize(int* width, int* height);
+// The desktop's work area, without the task bar; false when Windows tells none.
+bool WorkAreaSize(int* width, int* height);
 
 // Runs the real messages that have come, or waits for the next one first when none has.
 void PumpNativeMessages();
@@ -119,12 +119,12 @@ struct NativeEvents {
   void (*command)(LayerWindow frame, int command);
   void (*closed)(LayerWindow frame);
   void (*character)(LayerWindow frame, unsigned character);
-  void (*timer)(LayerWindow window, std::uintptr_t id, bool inModalPrompt);
+  void (*timer)(LayerWindow window, std::uintptr_t id);
   void (*dropped)(LayerWindow frame, std::vector<std::string> paths);  // UTF-8
 };
 void SetNativeEvents(const NativeEvents* events);
 
-// The program's command line after its own name, as UTF-8.
-std::string CommandLineArguments();
+// The program's arguments after its own name, as UTF-8.
+std::vector<std::string> CommandLineArguments();
 
 }  // namespace win32
