@@ -1,7 +1,12 @@
 // The Win32 host's two halves meet here. The layer's names (HWND, BOOL, SendMessageA, WM_*...) are
-// the Windows names, so no source file can see both the layer and <windows.h>: native.cpp alone
-// includes <windows.h> and makes the real windows; the mirror and the prompts see only the layer and
-// this header, whose handles are untyped and whose texts are UTF-8.
+// the Windows names, so no source file can see both the layer and <windows.h>: the native_*.cpp
+// files alone include <windows.h> (through native_internal.h) and make the real windows:
+//   native_windows.cpp   the frame and its panes, their procedures and classes, the menu bar
+//   native_controls.cpp  the controls' state, list and tab items, the icon control
+//   native_prompts.cpp   the message box and the file dialogs
+//   native_loop.cpp      the timers, the message pump and the command line
+// The mirror (win32_host.cpp) sees only the layer and this header, whose handles are untyped and
+// whose texts are UTF-8.
 #pragma once
 
 #include <cstdint>
