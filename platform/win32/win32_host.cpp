@@ -299,6 +299,8 @@ void Install() {
   InstallHost({&Win32Windows, &Win32Prompts, &Win32Loop, &Win32Desktop});
 }
 
+void* RealWindowOf(const void* layerWindow) { return NativeOf(static_cast<HWND>(const_cast<void*>(layerWindow))); }
+
 std::vector<std::string> ProgramArguments() { return CommandLineArguments(); }
 
 }  // namespace win32

@@ -11,6 +11,10 @@ namespace win32 {
 // Installs the window, dialog, loop and desktop hosts and makes the program's icons.
 void Install();
 
+// The real window (HWND of <windows.h>) that shows a layer window, or nullptr; for tests, which
+// look at the real controls from a source file of their own.
+void* RealWindowOf(const void* layerWindow);
+
 // The program's arguments after its own name, in UTF-8.
 std::vector<std::string> ProgramArguments();
 
