@@ -54,6 +54,34 @@ const MenuItem& MenuItemAt(HMENU menu, std::size_t at) {
   return none;
 }
 
+namespace {
+
+// Another menu (or none) is built again whole; otherwise each item enabled or grayed since.
+void MenuChanges(HWND window, Shown& shown, Changes& changes) {
+  HMENU menu = GetMenu(window);
+  if (menu != shown.menu) {
+    changes.menu = true;
+    shown.menu = menu;
+    shown.menuEnabled.clear();
+    if (menu != nullptr)
+      for (const Menu::Popup& popup : menu->popups)
+        for (const MenuItem& item : popup.items) shown.menuEnabled.push_back(item.enabled);
+    return;
+  }
+  if (menu == nullptr) return;
+  std::size_t at = 0;
+  for (const Menu::Popup& popup : menu->popups)
+    for (const MenuItem& item : popup.items) {
+      if (at < shown.menuEnabled.size() && shown.menuEnabled[at] != item.enabled && !item.separator) {
+        changes.menuItems.push_back(at);
+        shown.menuEnabled[at] = item.enabled;
+      }
+      ++at;
+    }
+}
+
+}  // namespace
+
 Changes TakeChanges(HWND window, Shown& shown) {
   Changes changes;
   if (ShowsText(window) && shown.text != window->text) {
@@ -61,25 +89,7 @@ Changes TakeChanges(HWND window, Shown& shown) {
     shown.text = window->text;
   }
   if (IsTopLevelWindow(window)) {
-    HMENU menu = GetMenu(window);
-    if (menu != shown.menu) {
-      changes.menu = true;
-      shown.menu = menu;
-      shown.menuEnabled.clear();
-      if (menu != nullptr)
-        for (const Menu::Popup& popup : menu->popups)
-          for (const MenuItem& item : popup.items) shown.menuEnabled.push_back(item.enabled);
-    } else if (menu != nullptr) {
-      std::size_t at = 0;
-      for (const Menu::Popup& popup : menu->popups)
-        for (const MenuItem& item : popup.items) {
-          if (at < shown.menuEnabled.size() && shown.menuEnabled[at] != item.enabled && !item.separator) {
-            changes.menuItems.push_back(at);
-            shown.menuEnabled[at] = item.enabled;
-          }
-          ++at;
-        }
-    }
+    MenuChanges(window, shown, changes);
     const int accepts = AcceptsFiles(window) ? 1 : 0;
     changes.acceptsFiles = shown.acceptsFiles != accepts;
     shown.acceptsFiles = accepts;
