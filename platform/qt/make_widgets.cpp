@@ -9,7 +9,6 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-#include "platform/window_classes.h"
 #include "resources/art.h"
 
 #include <QCheckBox>
