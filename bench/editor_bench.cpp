@@ -62,7 +62,7 @@ void WriteFlushRename(const std::vector<std::uint8_t>& bytes, const char* tempor
 // ---- load and its floor --------------------------------------------------------------------
 
 void Load(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(LoadCharacter(Shell().mainWindow, CharacterPath));
+  for (auto _ : state) benchmark::DoNotOptimize(ShowOutcome(Shell().mainWindow, LoadCharacter(CharacterPath)));
 }
 
 void LoadFloor(benchmark::State& state) {
@@ -77,7 +77,7 @@ void LoadFloorWithDurableBackup(benchmark::State& state) {
 // ---- save and its floor --------------------------------------------------------------------
 
 void Save(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(WriteCharacterFile(Shell().mainWindow, std::string_view(CharacterPath)));
+  for (auto _ : state) benchmark::DoNotOptimize(ShowOutcome(Shell().mainWindow, WriteCharacterFile(std::string_view(CharacterPath))));
 }
 
 void SaveFloor(benchmark::State& state) {
@@ -135,7 +135,7 @@ void CommitAfterListPick(benchmark::State& state) {
 void MaximizeQuantities(benchmark::State& state) {
   for (auto _ : state) MaximizeItemQuantities();
   // Back to the character as loaded, for whatever runs next.
-  LoadCharacter(Shell().mainWindow, CharacterPath);
+  ShowOutcome(Shell().mainWindow, LoadCharacter(CharacterPath));
 }
 
 void RegisterAll() {

@@ -3,12 +3,17 @@
 
 #include "cli/character_report.h"
 #include "cli/editor_session.h"
+#include "cli/file_patterns.h"
+#include "document/editor_state.h"
 
 #include <CLI/CLI.hpp>
 
+#include <iterator>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #ifndef SKALDRUN_VERSION
 #error "the build defines SKALDRUN_VERSION"
@@ -155,6 +160,9 @@ int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostre
 
 constexpr const char* Commands[] = {"show", "set", "diff"};
 
+const std::string BackupHelp =
+    std::string("write ") + BackupFileName + " into the current folder, as the editor's load does";
+
 // A first word that is neither an option nor a command is named as such; CLI11 would only call it
 // an argument it did not expect.
 bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
@@ -164,6 +172,32 @@ bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream&
   err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(args[1])
       << "\"; the commands are show, set and diff (skaldrun-cli --help)\n";
   return true;
+}
+
+// show and diff take nothing but files besides their flags, so each of their other words may be a
+// pattern to expand (only Windows expands any: file_patterns.h). Once one has been, the flags go
+// first and the files after "--", so that a file found whose name starts with "-" stays a file.
+std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>& args) {
+  if (args.size() < 3 || (args[1] != "show" && args[1] != "diff")) return args;
+  std::vector<std::string> options;
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && args[i].size() > 1 && args[i].front() == '-') {
+      options.push_back(args[i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  std::vector<std::string> expanded = ExpandFilePatterns(files);
+  if (expanded == files) return args;
+  std::vector<std::string> words(args.begin(), args.begin() + 2);
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back("--");
+  words.insert(words.end(), std::make_move_iterator(expanded.begin()), std::make_move_iterator(expanded.end()));
+  return words;
 }
 
 }  // namespace
@@ -189,7 +223,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   show->add_flag("--json", json,
                  "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective "
                  "and shown");
-  show->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
+  show->add_flag("--backup", backup, BackupHelp);
   show->footer(ExitCodesHelp);
 
   std::optional<std::string> output;
@@ -202,7 +236,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   set->add_option("FILE", file, "the character file")->required();
   set->add_option("NAME=VALUE", assignments, "the values to enter")->required()->type_name("");
   set->add_option("--output", output, "write the result to OUT, leaving FILE unchanged")->type_name("OUT");
-  set->add_flag("--backup", backup, "write skaldrun.bak into the current folder, as the editor's load does");
+  set->add_flag("--backup", backup, BackupHelp);
   set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
 
   std::vector<std::string> compared;
@@ -215,8 +249,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   for (CLI::App* command : {show, set, diff}) command->allow_windows_style_options(false);
 
+  const std::vector<std::string> words = WithFilePatternsExpanded(args);
   std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  for (const std::string& arg : words) argv.push_back(arg.c_str());
   std::ostringstream help;
   std::ostringstream complaint;
   std::optional<int> answered;

@@ -48,7 +48,6 @@ constexpr std::array<EditBinding, ControlCount()> BindingsOfPages() {
 }
 
 inline constexpr std::array<EditBinding, ControlCount()> EditBindings = BindingsOfPages();
-static_assert(std::size(EditBindings) == 39);
 
 struct NotEditedField {
   const Field* field;
@@ -67,7 +66,6 @@ inline constexpr NotEditedField NotEditedFields[] = {
     {&fields::pickPocketsBase,  "the Special page takes the effective value; set PickPockets"},
     {&fields::itemCount,        "it counts the item records"},
 };
-static_assert(std::size(NotEditedFields) == 8);
 
 // The tab captions, for messages: the pages' own.
 inline const char* const PageNames[] = {TabPages[0].page->tabText, TabPages[1].page->tabText,

@@ -4,12 +4,13 @@
 #include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
-#include "document/message_text.h"
+#include "document/messages.h"
 #include "document/save.h"
 #include "pages/pages.h"
 #include "platform/headless/headless_host.h"
 #include "platform/person.h"
 #include "platform/tab_control.h"
+#include "shell/page_host.h"
 #include "shell/shell_state.h"
 
 #include <charconv>
@@ -70,17 +71,33 @@ void Probe(AfterSave step) {
   if (afterSaveProbe != nullptr) afterSaveProbe(step);
 }
 
-bool IsWriteFailure(const headless::BoxShown& box) {
-  return box.caption == "File Error" || box.caption == "Write Error";
-}
-
 // One line of a message about a file: a loop over many files can tell which one it is.
 std::string About(std::string_view file, std::string_view text) { return std::string(file) + ": " + std::string(text); }
 
-void ReportBoxes(std::size_t from, std::string_view file, std::vector<std::string>& errors) {
-  const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
-  for (std::size_t i = from; i < boxes.size(); ++i) errors.push_back(About(file, boxes[i].text));
+void Report(const Outcome& outcome, std::string_view file, std::vector<std::string>& errors) {
+  if (outcome.message != Message::None) errors.push_back(About(file, OutcomeText(outcome)));
 }
+
+// What the editor's program has shown a person, as outcomes, while a run of it is heard.
+std::vector<Outcome>* heardOutcomes = nullptr;
+
+void HearOutcome(const Outcome& outcome) {
+  if (heardOutcomes != nullptr) heardOutcomes->push_back(outcome);
+}
+
+class OutcomesHeard {
+ public:
+  explicit OutcomesHeard(std::vector<Outcome>& into) {
+    heardOutcomes = &into;
+    SetOutcomeListener(HearOutcome);
+  }
+  ~OutcomesHeard() {
+    SetOutcomeListener(nullptr);
+    heardOutcomes = nullptr;
+  }
+  OutcomesHeard(const OutcomesHeard&) = delete;
+  OutcomesHeard& operator=(const OutcomesHeard&) = delete;
+};
 
 bool ParseNumber(std::string_view text, std::int64_t& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -112,13 +129,11 @@ void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, st
 // planted there replaced rather than followed.
 bool PutBackupInPlace(std::vector<std::string>& errors) {
   if (!keptBackup.made) return false;
-  switch (ReplaceFileContents(BackupFileName, keptBackup.bytes.data(),
-                              static_cast<std::uint32_t>(keptBackup.bytes.size()), NameOwner::Program,
-                              keptBackup.permissions)) {
-    case ReplaceResult::Replaced: return true;
-    case ReplaceResult::OpenFailed: errors.push_back(FormatMessageText("Error opening file, %s", BackupFileName)); break;
-    case ReplaceResult::WriteFailed: errors.push_back(FormatMessageText("Error writing file, %s", BackupFileName)); break;
-  }
+  const Message failure = MessageFor(ReplaceFileContents(BackupFileName, keptBackup.bytes.data(),
+                                                         static_cast<std::uint32_t>(keptBackup.bytes.size()),
+                                                         NameOwner::Program, keptBackup.permissions));
+  if (failure == Message::None) return true;
+  errors.push_back(TextOf(failure, BackupFileName));
   return false;
 }
 
@@ -187,7 +202,8 @@ struct SetPlay {
   bool stopped = false;  // refused or failed: nothing more is entered, nothing is saved
   int exitCode = ExitDone;
   bool saveChosen = false;
-  std::size_t boxesBeforeSave = 0;
+  std::vector<Outcome> shown;          // every outcome the program showed, in order
+  std::size_t shownBeforeSave = 0;
   std::vector<std::string> errors;
   std::optional<CharacterImage> saved;  // the image as Save left it
   bool outOfMemoryAfterSave = false;    // the image could not be kept for the notes
@@ -240,7 +256,7 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       play.exitCode = ExitFileError;
       return;
     }
-    play.boxesBeforeSave = headless::BoxesShown().size();
+    play.shownBeforeSave = play.shown.size();
     if (request.output) {
       headless::AnswerNextFileDialog(*request.output);
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVEAS);
@@ -267,14 +283,16 @@ int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDi
   ResetProgram();
   CharacterImage image;
   std::uint32_t permissions = 0666;
-  bool done = ReadCharacterFile(nullptr, path, NameOwner::Person, image, &permissions) != 0;
+  const Outcome read = ReadCharacterFile(path, NameOwner::Person, image, &permissions);
+  Report(read, path, errors);
+  bool done = read.result != 0;
   if (done && backup) {
     // What the editor's load does with the file it has read: adopt it, then write the backup.
     Editor().image = image;
-    WriteBackupFile(nullptr, permissions);
+    const Outcome written = WriteBackupFile(permissions);
+    Report(written, path, errors);
+    done = written.message == Message::None;
   }
-  ReportBoxes(0, path, errors);
-  done = done && (!backup || headless::BoxesShown().empty());
   if (done) onDisk = std::move(image);
   ResetProgram();
   return done ? ExitDone : ExitFileError;
@@ -283,19 +301,20 @@ int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDi
 std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
   ResetProgram();
   Editor().image = image;
-  // No file is open, so creating a page fills its lists and commits nothing; what follows is what
-  // a refresh does for an open file, up to its commit.
+  // No file is open, so creating a page fills its lists and commits nothing, and neither does the
+  // refresh that enables and reloads it as for an open file.
   HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
+  PageHost pages;
+  pages.instance = GetModuleHandleA(nullptr);
+  MakeTabControl(pages, owner);
   std::vector<ShownValue> shown;
   for (std::size_t tab = 0; tab < TabCount; ++tab) {
-    const PageDefinition& page = *TabPages[tab].page;
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), page.templateId, owner, TabPages[tab].proc, 0);
-    for (int id : page.enableList) EnableControl(dialog, id, 1);
-    page.reloadPage(dialog);
-    page.syncDependentControls(dialog);
+    CreatePage(pages, tab);
+    RefreshPage(pages, true);
+    TabPages[tab].page->syncDependentControls(pages.currentPage);
     for (const EditBinding& binding : EditBindings)
-      if (binding.tab == static_cast<int>(tab)) shown.push_back(ReadShown(dialog, binding));
-    DestroyWindow(dialog);
+      if (binding.tab == static_cast<int>(tab)) shown.push_back(ReadShown(pages.currentPage, binding));
+    DestroyWindow(pages.currentPage);
   }
   DestroyWindow(owner);
   ResetProgram();
@@ -306,20 +325,20 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
   const BackupKeptInMemory backupInMemory;
   ResetProgram();
   SetPlay play;
+  const OutcomesHeard heard(play.shown);
   QueueSet(play, request);
   WinMain(GetModuleHandleA(nullptr), nullptr, request.file.c_str(), SW_SHOWDEFAULT);
 
   int exitCode = play.exitCode;
   errors.insert(errors.end(), play.errors.begin(), play.errors.end());
   if (!play.opened) {
-    ReportBoxes(0, request.file, errors);
+    for (const Outcome& outcome : play.shown) Report(outcome, request.file, errors);
     exitCode = ExitFileError;
   } else if (play.saveChosen) {
-    const std::vector<headless::BoxShown>& boxes = headless::BoxesShown();
     const std::string& written = request.output ? *request.output : request.file;
-    for (std::size_t i = play.boxesBeforeSave; i < boxes.size(); ++i)
-      if (IsWriteFailure(boxes[i])) {
-        errors.push_back(About(written, boxes[i].text));
+    for (std::size_t i = play.shownBeforeSave; i < play.shown.size(); ++i)
+      if (play.shown[i].step == Step::Save && play.shown[i].message != Message::None) {
+        Report(play.shown[i], written, errors);
         exitCode = ExitFileError;
       }
   }

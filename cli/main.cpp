@@ -5,6 +5,7 @@
 // taken in UTF-16, as the editor takes its own, and text for a console is handed to it in UTF-16,
 // whatever its code page; a pipe or a file gets the UTF-8 bytes.
 #include "cli/command_line.h"
+#include "cli/file_patterns.h"
 
 #include <iostream>
 #include <new>
@@ -32,33 +33,6 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 #ifdef _WIN32
-// Returns text in UTF-8. An unpaired surrogate, which Windows allows in a name, becomes the three
-// bytes UTF-8 would give it, so that the escaped name still tells it apart.
-std::string Utf8(std::wstring_view text) {
-  std::string bytes;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    char32_t c = text[at];
-    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++at] - 0xDC00);
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-      bytes += static_cast<char>(0xC0 | (c >> 6));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      bytes += static_cast<char>(0xE0 | (c >> 12));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xF0 | (c >> 18));
-      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 // Hands UTF-8 text to a console in UTF-16, a line at a time.
 class ConsoleBuffer : public std::streambuf {
  public:

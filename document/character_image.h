@@ -4,31 +4,9 @@
 // and reaches single fields at fixed offsets, carrying every other byte through untouched.
 // Multi-byte fields are little-endian and unaligned; thac0 is the one signed field.
 //
-//   OFFSET  SIZE  FIELD              MEANING
-//      0      8   signature          "CHR V1.0", checked byte for byte by the load
-//      8     32   name               the character's name, NUL-padded; shown by skaldrun-cli only
-//     44      4   bodyLength         the item table ends at 100 + bodyLength
-//    136      2   currentHitPoints   kept equal to maxHitPoints by the Special page
-//    138      2   maxHitPoints       "Hit Point Base"
-//    140      2   playerModel        code of PlayerModelChoices
-//    182      1   thac0              signed, -128..127
-//    183      1   numAttacks
-//    184      5   saveDeath saveWands savePolymorph saveBreath saveSpell, one byte each
-//    202      1   lore
-//    203      4   openLocksBase stealthBase findTrapsBase pickPocketsBase, modulo 256
-//    210      8   profLongSword profShortSword profBow profSpear profBlunt profSpiked profAxe
-//                 profMissile, one byte each
-//    664      3   level1 level2 level3
-//    668      1   strength
-//    669      1   strengthPercent    meaningful only beside a strength of 18
-//    670      5   intelligence wisdom dexterity constitution charisma, one byte each
-//    677      1   racialEnemy        code of RacialEnemyChoices
-//    682      2   specialist         code of SpecialistChoices
-//    726      1   race               code of RaceChoices
-//    727      1   charClass          code of ClassChoices
-//    729      1   gender             1 male, 2 female
-//    735      1   alignment          code of AlignmentChoices
-//    804      4   itemCount          number of 20-byte item records
+// The fixed fields are the rows of SKALDRUN_CHARACTER_FIELDS below, offset by offset; the one range
+// of the fixed area that no field covers and the editor reads is the name: 32 bytes at 8,
+// NUL-padded, shown by skaldrun-cli only.
 //
 // Item table geometry, in unsigned 32-bit arithmetic on values read from the image:
 //   tableStart = 100 + bodyLength - 20 * itemCount; record i at tableStart + 20 * i;
@@ -48,6 +26,54 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+// Every named field in file order, one row each: the layout of the file's fixed area, and the one
+// list CharacterFieldTable and the fields:: names are made from. A field added here is known to
+// the table, to fields:: and to the file-order check below at once.
+//       name              offset  type     meaning
+#define SKALDRUN_CHARACTER_FIELDS(FIELD)                                                             \
+  FIELD(signature,           0,    Chars8)  /* "CHR V1.0", checked byte for byte by the load */      \
+  FIELD(bodyLength,          44,   U32)     /* the item table ends at BodyStart + bodyLength */      \
+  FIELD(currentHitPoints,    136,  U16)     /* kept equal to maxHitPoints by the Special page */     \
+  FIELD(maxHitPoints,        138,  U16)     /* "Hit Point Base" */                                   \
+  FIELD(playerModel,         140,  U16)     /* code of PlayerModelChoices */                         \
+  FIELD(thac0,               182,  S8)      /* the one signed field, -128..127 */                    \
+  FIELD(numAttacks,          183,  U8)                                                               \
+  FIELD(saveDeath,           184,  U8)                                                               \
+  FIELD(saveWands,           185,  U8)                                                               \
+  FIELD(savePolymorph,       186,  U8)                                                               \
+  FIELD(saveBreath,          187,  U8)                                                               \
+  FIELD(saveSpell,           188,  U8)                                                               \
+  FIELD(lore,                202,  U8)                                                               \
+  FIELD(openLocksBase,       203,  U8)      /* thief-skill bases, modulo 256 */                      \
+  FIELD(stealthBase,         204,  U8)                                                               \
+  FIELD(findTrapsBase,       205,  U8)                                                               \
+  FIELD(pickPocketsBase,     206,  U8)                                                               \
+  FIELD(profLongSword,       210,  U8)                                                               \
+  FIELD(profShortSword,      211,  U8)                                                               \
+  FIELD(profBow,             212,  U8)                                                               \
+  FIELD(profSpear,           213,  U8)                                                               \
+  FIELD(profBlunt,           214,  U8)                                                               \
+  FIELD(profSpiked,          215,  U8)                                                               \
+  FIELD(profAxe,             216,  U8)                                                               \
+  FIELD(profMissile,         217,  U8)                                                               \
+  FIELD(level1,              664,  U8)                                                               \
+  FIELD(level2,              665,  U8)                                                               \
+  FIELD(level3,              666,  U8)                                                               \
+  FIELD(strength,            668,  U8)                                                               \
+  FIELD(strengthPercent,     669,  U8)      /* meaningful only beside a strength of 18 */            \
+  FIELD(intelligence,        670,  U8)                                                               \
+  FIELD(wisdom,              671,  U8)                                                               \
+  FIELD(dexterity,           672,  U8)                                                               \
+  FIELD(constitution,        673,  U8)                                                               \
+  FIELD(charisma,            674,  U8)                                                               \
+  FIELD(racialEnemy,         677,  U8)      /* code of RacialEnemyChoices */                         \
+  FIELD(specialist,          682,  U16)     /* code of SpecialistChoices */                          \
+  FIELD(race,                726,  U8)      /* code of RaceChoices */                                \
+  FIELD(charClass,           727,  U8)      /* code of ClassChoices */                               \
+  FIELD(gender,              729,  U8)      /* 1 male, 2 female */                                   \
+  FIELD(alignment,           735,  U8)      /* code of AlignmentChoices */                           \
+  FIELD(itemCount,           804,  U32)     /* number of 20-byte item records */
 
 struct CharacterImage {
   std::vector<std::uint8_t> bytes;  // the whole file in file order; never resized once loaded
@@ -97,53 +123,10 @@ std::int64_t FieldValue(const CharacterImage& image, const Field& field);
 // for a field beyond the image.
 void StoreField(CharacterImage& image, const Field& field, std::int64_t value);
 
-// Every named field, in file order: the one list that the fields:: names below point into.
-// name                                  offset  type
-inline constexpr Field CharacterFieldTable[] = {
-    {"signature",                             0, FieldType::Chars8},  // "CHR V1.0"
-    {"bodyLength",                           44, FieldType::U32},     // the item table ends at BodyStart + this
-    {"currentHitPoints",                    136, FieldType::U16},     // kept equal to maxHitPoints
-    {"maxHitPoints",                        138, FieldType::U16},     // "Hit Point Base"
-    {"playerModel",                         140, FieldType::U16},     // code of PlayerModelChoices
-    {"thac0",                               182, FieldType::S8},      // the one signed field
-    {"numAttacks",                          183, FieldType::U8},
-    {"saveDeath",                           184, FieldType::U8},
-    {"saveWands",                           185, FieldType::U8},
-    {"savePolymorph",                       186, FieldType::U8},
-    {"saveBreath",                          187, FieldType::U8},
-    {"saveSpell",                           188, FieldType::U8},
-    {"lore",                                202, FieldType::U8},
-    {"openLocksBase",                       203, FieldType::U8},      // thief-skill bases, modulo 256
-    {"stealthBase",                         204, FieldType::U8},
-    {"findTrapsBase",                       205, FieldType::U8},
-    {"pickPocketsBase",                     206, FieldType::U8},
-    {"profLongSword",                       210, FieldType::U8},
-    {"profShortSword",                      211, FieldType::U8},
-    {"profBow",                             212, FieldType::U8},
-    {"profSpear",                           213, FieldType::U8},
-    {"profBlunt",                           214, FieldType::U8},
-    {"profSpiked",                          215, FieldType::U8},
-    {"profAxe",                             216, FieldType::U8},
-    {"profMissile",                         217, FieldType::U8},
-    {"level1",                              664, FieldType::U8},
-    {"level2",                              665, FieldType::U8},
-    {"level3",                              666, FieldType::U8},
-    {"strength",                            668, FieldType::U8},
-    {"strengthPercent",                     669, FieldType::U8},      // meaningful only beside a strength of 18
-    {"intelligence",                        670, FieldType::U8},
-    {"wisdom",                              671, FieldType::U8},
-    {"dexterity",                           672, FieldType::U8},
-    {"constitution",                        673, FieldType::U8},
-    {"charisma",                            674, FieldType::U8},
-    {"racialEnemy",                         677, FieldType::U8},      // code of RacialEnemyChoices
-    {"specialist",                          682, FieldType::U16},     // code of SpecialistChoices
-    {"race",                                726, FieldType::U8},      // code of RaceChoices
-    {"charClass",                           727, FieldType::U8},      // code of ClassChoices
-    {"gender",                              729, FieldType::U8},      // 1 male, 2 female
-    {"alignment",                           735, FieldType::U8},      // code of AlignmentChoices
-    {"itemCount",                           804, FieldType::U32},     // number of item records
-};
-static_assert(std::size(CharacterFieldTable) == 42);
+// Every named field, in file order: the rows of SKALDRUN_CHARACTER_FIELDS.
+#define SKALDRUN_FIELD_ROW(name, offset, type) {#name, offset, FieldType::type},
+inline constexpr Field CharacterFieldTable[] = {SKALDRUN_CHARACTER_FIELDS(SKALDRUN_FIELD_ROW)};
+#undef SKALDRUN_FIELD_ROW
 
 // The row of the table with that name; a name the table lacks does not compile.
 consteval const Field& NamedField(std::string_view name) {
@@ -152,49 +135,11 @@ consteval const Field& NamedField(std::string_view name) {
   throw "no such field";
 }
 
+// fields::strength and the like, each the table's row of that name.
 namespace fields {
-inline constexpr const Field& signature = NamedField("signature");
-inline constexpr const Field& bodyLength = NamedField("bodyLength");
-inline constexpr const Field& currentHitPoints = NamedField("currentHitPoints");
-inline constexpr const Field& maxHitPoints = NamedField("maxHitPoints");
-inline constexpr const Field& playerModel = NamedField("playerModel");
-inline constexpr const Field& thac0 = NamedField("thac0");
-inline constexpr const Field& numAttacks = NamedField("numAttacks");
-inline constexpr const Field& saveDeath = NamedField("saveDeath");
-inline constexpr const Field& saveWands = NamedField("saveWands");
-inline constexpr const Field& savePolymorph = NamedField("savePolymorph");
-inline constexpr const Field& saveBreath = NamedField("saveBreath");
-inline constexpr const Field& saveSpell = NamedField("saveSpell");
-inline constexpr const Field& lore = NamedField("lore");
-inline constexpr const Field& openLocksBase = NamedField("openLocksBase");
-inline constexpr const Field& stealthBase = NamedField("stealthBase");
-inline constexpr const Field& findTrapsBase = NamedField("findTrapsBase");
-inline constexpr const Field& pickPocketsBase = NamedField("pickPocketsBase");
-inline constexpr const Field& profLongSword = NamedField("profLongSword");
-inline constexpr const Field& profShortSword = NamedField("profShortSword");
-inline constexpr const Field& profBow = NamedField("profBow");
-inline constexpr const Field& profSpear = NamedField("profSpear");
-inline constexpr const Field& profBlunt = NamedField("profBlunt");
-inline constexpr const Field& profSpiked = NamedField("profSpiked");
-inline constexpr const Field& profAxe = NamedField("profAxe");
-inline constexpr const Field& profMissile = NamedField("profMissile");
-inline constexpr const Field& level1 = NamedField("level1");
-inline constexpr const Field& level2 = NamedField("level2");
-inline constexpr const Field& level3 = NamedField("level3");
-inline constexpr const Field& strength = NamedField("strength");
-inline constexpr const Field& strengthPercent = NamedField("strengthPercent");
-inline constexpr const Field& intelligence = NamedField("intelligence");
-inline constexpr const Field& wisdom = NamedField("wisdom");
-inline constexpr const Field& dexterity = NamedField("dexterity");
-inline constexpr const Field& constitution = NamedField("constitution");
-inline constexpr const Field& charisma = NamedField("charisma");
-inline constexpr const Field& racialEnemy = NamedField("racialEnemy");
-inline constexpr const Field& specialist = NamedField("specialist");
-inline constexpr const Field& race = NamedField("race");
-inline constexpr const Field& charClass = NamedField("charClass");
-inline constexpr const Field& gender = NamedField("gender");
-inline constexpr const Field& alignment = NamedField("alignment");
-inline constexpr const Field& itemCount = NamedField("itemCount");
+#define SKALDRUN_FIELD_NAME(name, offset, type) inline constexpr const Field& name = NamedField(#name);
+SKALDRUN_CHARACTER_FIELDS(SKALDRUN_FIELD_NAME)
+#undef SKALDRUN_FIELD_NAME
 }  // namespace fields
 
 constexpr std::array<const Field*, std::size(CharacterFieldTable)> PointersToFields() {

@@ -103,3 +103,9 @@ void SetFileFaultHook(FileFaultHook hook);
 
 // Asks the hook about a step.
 bool FileStepFails(FileStep step);
+
+// The system's error number as the last failing file call left it (errno, or GetLastError on
+// Windows), and its reset to 0 before a call, so that a failure no system call reported (a check
+// of the seam's own, or the hook) leaves 0.
+int LastSystemError();
+void ClearSystemError();

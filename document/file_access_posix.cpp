@@ -391,3 +391,6 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
   if (target.file.st_nlink > 1) return RewriteInPlace(target, data, size);
   return ReplaceByRename(target, data, size, true, mode);
 }
+
+int LastSystemError() { return errno; }
+void ClearSystemError() { errno = 0; }

@@ -369,3 +369,6 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
     return RewriteInPlace(target, inspected, data, size);
   return ReplaceByMove(target, data, size, attributes);
 }
+
+int LastSystemError() { return static_cast<int>(GetLastError()); }
+void ClearSystemError() { SetLastError(0); }

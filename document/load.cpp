@@ -3,7 +3,6 @@
 
 #include "document/editor_state.h"
 #include "document/file_access.h"
-#include "document/message_text.h"
 #include "document/save.h"
 #include "platform/dialogs.h"
 
@@ -14,11 +13,6 @@
 
 namespace {
 
-int Fail(HWND owner, std::string_view text, const char* caption) {
-  MessageBoxA(owner, text, caption, MB_OK);
-  return 0;
-}
-
 constexpr const char* Filter =
     "Character v1.0 Files (*.chr)\0*.chr\0All Files (*.*)\0*.*\0";
 
@@ -27,60 +21,67 @@ constexpr DWORD OpenFlags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_FILEMUSTEX
 constexpr DWORD SaveAsFlags = OpenFlags & ~OFN_FILEMUSTEXIST;
 static_assert(OpenFlags == 0x8980A && SaveAsFlags == 0x8880A);
 
-}  // namespace
+// How the load of path failed, as step.
+Outcome LoadFailure(Step step, Message message, std::string_view path, bool systemError = false) {
+  return Failure(0, step, message, path, systemError);
+}
 
-int ReadCharacterFile(HWND owner, std::string_view path, NameOwner whose, CharacterImage& image,
-                      std::uint32_t* permissions) {
+Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, CharacterImage& image,
+                            std::uint32_t* permissions) {
   ReadableFile file;
-  if (!OpenFileForReading(path, whose, file))
-    return Fail(owner, FormatMessageText("Error opening file %s!", path), "File Error");
+  ClearSystemError();
+  if (!OpenFileForReading(path, whose, file)) return LoadFailure(step, Message::CannotOpen, path, true);
 
   // An empty file is refused as a short one is, so a double-clicked empty character says why.
   const std::uint64_t size = file.length;
-  if (size == 0) return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
-  if (size > MaxCharacterFileSize) return Fail(owner, "Not enough memory!", "Allocation Error");
+  if (size == 0) return LoadFailure(step, Message::CannotRead, path);
+  if (size > MaxCharacterFileSize) return LoadFailure(step, Message::NoMemory, path);
   CharacterImage read;
   try {
     read.bytes.resize(static_cast<std::size_t>(size));
   } catch (const std::bad_alloc&) {
-    return Fail(owner, "Not enough memory!", "Allocation Error");
+    return LoadFailure(step, Message::NoMemory, path);
   }
 
   const auto length = static_cast<std::int64_t>(size);
   const std::int64_t head = std::min<std::int64_t>(length, SignatureLength);
+  // A read that ends early has met the end of the file; the seam tells no error number for it.
   if (ReadFromFile(file, read.bytes.data(), head) < SignatureLength)
-    return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
+    return LoadFailure(step, Message::CannotRead, path);
   if (std::memcmp(read.bytes.data(), CharacterSignature, SignatureLength) != 0)
-    return Fail(owner, "Skaldrun requires character v1.0 files.", "Wrong File");
+    return LoadFailure(step, Message::WrongFile, path);
   if (ReadFromFile(file, read.bytes.data() + SignatureLength, length - SignatureLength) < length - SignatureLength)
-    return Fail(owner, FormatMessageText("Error reading file %s!", path), "Read Error");
+    return LoadFailure(step, Message::CannotRead, path);
   image = std::move(read);
   if (permissions != nullptr) *permissions = file.permissions;
-  return 1;
+  return {};
 }
 
-namespace {
-
-int LoadCharacterFrom(HWND owner, std::string_view path, NameOwner whose) {
+Outcome LoadCharacterFrom(Step step, std::string_view path, NameOwner whose) {
   EditorState& doc = Editor();
   doc.maxQuantitiesFlag = false;
   doc.image.reset();
   CharacterImage image;
   std::uint32_t permissions = 0;
-  if (ReadCharacterFile(owner, path, whose, image, &permissions) == 0) return 0;
+  Outcome read = ReadCharacterFileAs(step, path, whose, image, &permissions);
+  if (read.result == 0) return read;
   doc.image = std::move(image);
-  WriteBackupFile(owner, permissions);
-  return 1;
+  return WriteBackupFile(permissions);
 }
 
 }  // namespace
 
-int LoadCharacter(HWND owner, std::string_view path) { return LoadCharacterFrom(owner, path, NameOwner::Person); }
+Outcome ReadCharacterFile(std::string_view path, NameOwner whose, CharacterImage& image, std::uint32_t* permissions) {
+  return ReadCharacterFileAs(Step::Load, path, whose, image, permissions);
+}
 
-int OpenCharacterFile(HWND owner, std::string_view path, std::size_t nameOffset) {
+Outcome LoadCharacter(std::string_view path) { return LoadCharacterFrom(Step::Load, path, NameOwner::Person); }
+
+Outcome OpenCharacterFile(std::string_view path, std::size_t nameOffset) {
   CharacterImage image;
   std::uint32_t permissions = 0;
-  if (ReadCharacterFile(owner, path, NameOwner::Person, image, &permissions) == 0) return 0;
+  Outcome read = ReadCharacterFile(path, NameOwner::Person, image, &permissions);
+  if (read.result == 0) return read;
 
   EditorState& doc = Editor();
   doc.maxQuantitiesFlag = false;
@@ -89,11 +90,10 @@ int OpenCharacterFile(HWND owner, std::string_view path, std::size_t nameOffset)
   doc.fullPath = std::string(path);
   doc.fileName = std::string(path.substr(nameAt));
   doc.directory = std::string(path.substr(0, nameAt));
-  WriteBackupFile(owner, permissions);
-  return 1;
+  return WriteBackupFile(permissions);
 }
 
-int RunFileDialog(HWND owner, const char* title, int mode) {
+Outcome RunFileDialog(HWND owner, const char* title, FileDialogMode mode) {
   EditorState& doc = Editor();
 
   OPENFILENAMEA settings;
@@ -103,33 +103,40 @@ int RunFileDialog(HWND owner, const char* title, int mode) {
   settings.nMaxFile = 255;
   settings.lpstrInitialDir = doc.directory ? doc.directory->c_str() : nullptr;
   settings.lpstrTitle = title;
-  settings.Flags = mode == 0 ? OpenFlags : SaveAsFlags;
+  settings.Flags = mode == FileDialogMode::Open ? OpenFlags : SaveAsFlags;
   settings.lpstrDefExt = "chr";
-  if (mode == 1)
+  if (mode == FileDialogMode::SaveAs)
     GetSaveFileNameA(&settings);
   else
     GetOpenFileNameA(&settings);
 
-  if (settings.lpstrFile.empty()) return 1;
+  if (settings.lpstrFile.empty()) return {};
 
   const std::string& chosen = settings.lpstrFile;
+  // A name that stands for no one file on disk is neither read nor written nor taken as the target.
+  if (settings.nameNotExact) {
+    if (mode == FileDialogMode::Open) return Failure(1, Step::Load, Message::CannotOpen, chosen, false);
+    return Failure(1, Step::Save, Message::CannotOpenForWrite, chosen, false);
+  }
   // A file that fails to load leaves the character being edited as it was, as a cancel does.
-  if (mode == 0) {
-    OpenCharacterFile(owner, chosen, settings.nFileOffset);
-    return 1;
+  if (mode == FileDialogMode::Open) {
+    Outcome opened = OpenCharacterFile(chosen, settings.nFileOffset);
+    opened.result = 1;
+    return opened;
   }
   const std::size_t nameAt = std::min(settings.nFileOffset, chosen.size());
   doc.fullPath = chosen;
   doc.fileName = chosen.substr(nameAt);
   doc.directory = chosen.substr(0, nameAt);
-  if (!doc.image) return 1;
-  return WriteCharacterFile(owner, *doc.fullPath);
+  if (!doc.image) return {};
+  return WriteCharacterFile(*doc.fullPath);
 }
 
-int RestoreBackup(HWND owner) {
+Outcome RestoreBackup() {
   EditorState& doc = Editor();
   doc.image.reset();
-  if (LoadCharacterFrom(owner, BackupFileName, NameOwner::Program) == 0) return 0;
+  Outcome loaded = LoadCharacterFrom(Step::Restore, BackupFileName, NameOwner::Program);
+  if (loaded.result == 0) return loaded;
   doc.fileName = BackupMarker{};
-  return 1;
+  return loaded;
 }

@@ -4,7 +4,6 @@
 #include "document/code_tables.h"
 #include "document/editor_state.h"
 #include "document/file_access.h"
-#include "document/message_text.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -19,38 +18,35 @@ ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t
 
 BackupWriter backupWriter = WriteBackupInCurrentFolder;
 
-void ShowWriteResult(HWND owner, ReplaceResult result, std::string_view path) {
-  switch (result) {
-    case ReplaceResult::Replaced: break;
-    case ReplaceResult::OpenFailed:
-      MessageBoxA(owner, FormatMessageText("Error opening file, %s", path), "File Error", MB_OK);
-      break;
-    case ReplaceResult::WriteFailed:
-      MessageBoxA(owner, FormatMessageText("Error writing file, %s", path), "Write Error", MB_OK);
-      break;
-  }
+Outcome WriteOutcome(ReplaceResult result, Step step, std::string_view path) {
+  if (result == ReplaceResult::Replaced) return {};
+  return Failure(1, step, MessageFor(result), path, true);
 }
 
 }  // namespace
 
-int WriteCharacterFile(HWND owner, std::optional<std::string_view> path) {
-  if (!path) return 0;
+Outcome WriteCharacterFile(std::optional<std::string_view> path) {
+  if (!path) {
+    Outcome nothing;
+    nothing.result = 0;
+    return nothing;
+  }
   ApplyWriteAdjustments();
 
   const std::optional<CharacterImage>& image = Editor().image;
-  if (!image) return 1;
-  ShowWriteResult(owner, ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person),
-                  *path);
-  return 1;
+  if (!image) return {};
+  ClearSystemError();
+  return WriteOutcome(ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person),
+                      Step::Save, *path);
 }
 
-int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions) {
+Outcome WriteBackupFile(std::uint32_t sourcePermissions) {
   backupSourcePermissions = sourcePermissions;
   ApplyWriteAdjustments();
   const std::optional<CharacterImage>& image = Editor().image;
-  if (!image) return 1;
-  ShowWriteResult(owner, backupWriter(image->bytes.data(), ImageLength(*image)), BackupFileName);
-  return 1;
+  if (!image) return {};
+  ClearSystemError();
+  return WriteOutcome(backupWriter(image->bytes.data(), ImageLength(*image)), Step::Backup, BackupFileName);
 }
 
 std::uint32_t BackupFilePermissions() { return (backupSourcePermissions & 0777) | 0200; }
@@ -92,16 +88,10 @@ void MaximizeItemQuantities() {
   }
 }
 
-void SaveCurrentFile(HWND owner) {
+Outcome SaveCurrentFile(HWND owner) {
   EditorState& doc = Editor();
-  if (!IsFileOpen() || HoldsBackupMarker()) {
-    MessageBoxA(owner,
-                "No target file to save to, if you restored from backup you`ll need to \"Save As...\"",
-                "No file target!", MB_OK);
-    return;
-  }
-  const std::string text =
-      FormatMessageText("This will overwrite existing file %s, Proceed?", ShownFileName());
-  if (MessageBoxA(owner, text, "Overwrite", MB_YESNO) != IDYES) return;
-  if (doc.image && doc.fullPath) WriteCharacterFile(owner, *doc.fullPath);
+  if (!IsFileOpen() || HoldsBackupMarker()) return Failure(1, Step::Save, Message::NoSaveTarget, "", false);
+  if (AskQuestion(owner, Message::ConfirmOverwrite, ShownFileName()) != IDYES) return {};
+  if (doc.image && doc.fullPath) return WriteCharacterFile(*doc.fullPath);
+  return {};
 }

@@ -2,22 +2,23 @@
 #pragma once
 
 #include "document/file_access.h"
+#include "document/messages.h"
 #include "platform/win_types.h"
 
 #include <optional>
 #include <string_view>
 
 // Applies the write-time adjustments to the image, then replaces the file at path with the whole
-// image. Returns 0 only when no path is given (and then does nothing at all); every other outcome
-// returns 1, a failure having been shown to the user. The file on disk is either the old content
-// or the new one, whole, whatever fails.
-int WriteCharacterFile(HWND owner, std::optional<std::string_view> path);
+// image. Result 0 only when no path is given (and then does nothing at all); otherwise 1, with the
+// write's message when it failed. The file on disk is either the old content or the new one,
+// whole, whatever fails.
+Outcome WriteCharacterFile(std::optional<std::string_view> path);
 
 // Writes the backup every load makes: the same adjustments, messages and result as
-// WriteCharacterFile with skaldrun.bak, through the backup writer, so a link planted at that name is
+// WriteCharacterFile with skaldrun.bak, as the step Backup, through the backup writer, so a link planted at that name is
 // replaced, never written through. sourcePermissions are the mode bits of the file loaded: the
 // backup gets no more than those.
-int WriteBackupFile(HWND owner, std::uint32_t sourcePermissions = 0666);
+Outcome WriteBackupFile(std::uint32_t sourcePermissions = 0666);
 
 // The permissions the backup being written gets (before the umask): the loaded file's permission
 // bits, never set-id, and always writable by its owner, or the next load's backup could not be
@@ -37,5 +38,6 @@ void ApplyWriteAdjustments();
 void MaximizeItemQuantities();
 
 // The document side of Save, after the page has committed: refuses without a real target, asks
-// before overwriting, and writes to fullPath on Yes.
-void SaveCurrentFile(HWND owner);
+// (in a box owned by owner) before overwriting, and writes to fullPath on Yes. Returns the
+// refusal or the write's outcome; result 1.
+Outcome SaveCurrentFile(HWND owner);

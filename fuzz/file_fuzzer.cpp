@@ -145,19 +145,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string partner;
     std::string shown;
     switch (kind) {
-      case 0: LoadCharacter(nullptr, "hero.chr"); break;
+      case 0: ShowOutcome(nullptr, LoadCharacter("hero.chr")); break;
       case 1:
         target = "hero.chr";
         partner = (data[3] & 1) != 0 ? "hero-too.chr" : "";
         shown = throughLink ? "hero-link.chr" : "";
-        WriteCharacterFile(nullptr, throughLink ? shown : target);
+        ShowOutcome(nullptr, WriteCharacterFile(throughLink ? shown : target));
         break;
       case 2:
         target = "party.chr";
         partner = "other.chr";
-        WriteCharacterFile(nullptr, target);
+        ShowOutcome(nullptr, WriteCharacterFile(target));
         break;
-      case 3: WriteBackupFile(nullptr); break;
+      case 3: ShowOutcome(nullptr, WriteBackupFile()); break;
     }
     const bool failed = headless::BoxesShown().size() != boxes;
     // A load that failed wrote nothing, and holds no image to compare with.

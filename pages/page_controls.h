@@ -1,10 +1,9 @@
 // The controls of the three pages, one table per page: for each control a person can change, its ID
 // in the page's template, the field it shows, its cap or its list's entries, the way it is entered,
 // how the commit stores it, and the name skaldrun-cli gives it. The pages' fill, reload and commit
-// walk these tables (page_protocol.h), their enable lists are derived from them or checked against
+// walk these tables (page_protocol.h), their enable lists are derived from them and checked against
 // them here, and the command-line tool takes its names from them. Adding a number field to a page
-// is one row here and one item in its template (and, on the two pages whose enable list has an
-// order of its own, its place in that list, which the compiler asks for).
+// is one row here and one item in its template (docs/DESIGN.md, "Adding a field").
 #pragma once
 
 #include "document/character_image.h"
@@ -82,7 +81,6 @@ inline constexpr PageControl StandardControls[] = {
     {IDC_STANDARD_RACIAL_ENEMY,     &fields::racialEnemy,     0,                  RacialEnemyChoices, EK::ChoiceList,  SR::IfRangerChosen,        "racialEnemy"},
     {IDC_STANDARD_SPECIALIST,       &fields::specialist,      0,                  SpecialistChoices,  EK::ChoiceList,  SR::IfMageChosen,          "specialist"},
 };
-static_assert(std::size(StandardControls) == 13);
 
 // The thief skills in the order of their base fields; the proficiency IDs do not follow the
 // fields' order, and the hit point edit's ID lies among theirs.
@@ -105,7 +103,6 @@ inline constexpr PageControl SpecialControls[] = {
     {IDC_SPECIAL_PLAYER_MODEL,   &fields::playerModel,     0,                 PlayerModelChoices, EK::ChoiceList, SR::Plain,          "playerModel"},
     {IDC_SPECIAL_MAX_QUANTITIES, nullptr,                  0,                 {},                 EK::CheckBox,   SR::Plain,          "maxQuantities"},
 };
-static_assert(std::size(SpecialControls) == 16);
 
 // THAC0 sits between the saves and lore; the level edits do not follow their IDs (level1 is the
 // left one, level2 the middle one).
@@ -122,7 +119,6 @@ inline constexpr PageControl AdvancedControls[] = {
     {IDC_ADVANCED_LEVEL2,         &fields::level2,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level2"},
     {IDC_ADVANCED_LEVEL3,         &fields::level3,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level3"},
 };
-static_assert(std::size(AdvancedControls) == 10);
 
 // The control tables indexed by tab, as TabPages (pages.h) orders the pages.
 inline constexpr std::span<const PageControl> PageControlTables[] = {StandardControls, SpecialControls, AdvancedControls};
@@ -163,6 +159,32 @@ constexpr std::size_t EnabledCount(std::span<const PageControl> table) {
   for (const PageControl& control : table)
     if (!IsDependentList(control)) count += control.kind == EntryKind::GenderRadio ? 2 : 1;
   return count;
+}
+
+// The enable list of a page that enables some controls out of table order: table order, but the
+// controls moved names are taken out and enabled, in moved's order, right before the control
+// aheadOf, or last when aheadOf is 0. "Female" follows "Male" wherever it goes.
+template <std::size_t N>
+constexpr std::array<int, N> EnableListMoving(std::span<const PageControl> table, std::span<const int> moved,
+                                              int aheadOf) {
+  std::array<int, N> ids{};
+  std::size_t next = 0;
+  const auto enable = [&](const PageControl& control) {
+    ids[next++] = control.id;
+    if (control.kind == EntryKind::GenderRadio) ids[next++] = IDC_STANDARD_FEMALE;
+  };
+  const auto enableMoved = [&] {
+    for (int id : moved)
+      for (const PageControl& control : table)
+        if (control.id == id) enable(control);
+  };
+  for (const PageControl& control : table) {
+    if (IsDependentList(control) || std::ranges::count(moved, control.id) > 0) continue;
+    if (control.id == aheadOf) enableMoved();
+    enable(control);
+  }
+  if (aheadOf == 0) enableMoved();
+  return ids;
 }
 
 // True when the enable list names each control TimesEnabled says exactly that often and no other.

@@ -18,14 +18,11 @@ constexpr bool EverySkillRowStoresABase() {
 }
 static_assert(EverySkillRowStoresABase());
 
-// After the proficiencies the list and the check box, then attacks and hit points: not the table's
-// order.
-constexpr int EnableList[] = {
-    IDC_SPECIAL_OPEN_LOCKS, IDC_SPECIAL_STEALTH,      IDC_SPECIAL_FIND_TRAPS, IDC_SPECIAL_PICK_POCKETS,
-    IDC_SPECIAL_LONG_SWORD, IDC_SPECIAL_SHORT_SWORD,  IDC_SPECIAL_BOW,        IDC_SPECIAL_SPEAR,
-    IDC_SPECIAL_BLUNT,      IDC_SPECIAL_SPIKED,       IDC_SPECIAL_AXE,        IDC_SPECIAL_MISSILE,
-    IDC_SPECIAL_PLAYER_MODEL, IDC_SPECIAL_MAX_QUANTITIES, IDC_SPECIAL_ATTACKS, IDC_SPECIAL_HIT_POINTS,
-};
+// The list and the check box are enabled right after the proficiencies, ahead of attacks and hit
+// points; every other control in table order.
+constexpr int EnabledAhead[] = {IDC_SPECIAL_PLAYER_MODEL, IDC_SPECIAL_MAX_QUANTITIES};
+constexpr auto EnableList =
+    EnableListMoving<EnabledCount(SpecialControls)>(SpecialControls, EnabledAhead, IDC_SPECIAL_ATTACKS);
 static_assert(EnableListMatches(EnableList, SpecialControls));
 
 // The check box is set first, then the list filled.

@@ -14,12 +14,10 @@ constexpr int FillOrder[] = {IDC_STANDARD_RACE, IDC_STANDARD_CLASS, IDC_STANDARD
                              IDC_STANDARD_RACIAL_ENEMY};
 static_assert(NamesEveryListOnce(FillOrder, StandardControls));
 
-// The racial enemy and specialist lists are not on it: only SyncDependentControls enables them.
-constexpr int EnableList[] = {
-    IDC_STANDARD_STRENGTH, IDC_STANDARD_STRENGTH_PERCENT, IDC_STANDARD_DEXTERITY, IDC_STANDARD_CONSTITUTION,
-    IDC_STANDARD_INTELLIGENCE, IDC_STANDARD_WISDOM, IDC_STANDARD_CHARISMA, IDC_STANDARD_MALE,
-    IDC_STANDARD_FEMALE, IDC_STANDARD_RACE, IDC_STANDARD_CLASS, IDC_STANDARD_ALIGNMENT,
-};
+// The number edits first, then the gender buttons and the lists; the racial enemy and specialist
+// lists are not on it: only SyncDependentControls enables them.
+constexpr int EnabledLast[] = {IDC_STANDARD_MALE, IDC_STANDARD_RACE, IDC_STANDARD_CLASS, IDC_STANDARD_ALIGNMENT};
+constexpr auto EnableList = EnableListMoving<EnabledCount(StandardControls)>(StandardControls, EnabledLast, 0);
 static_assert(EnableListMatches(EnableList, StandardControls));
 
 CharacterImage* Image() {

@@ -8,7 +8,8 @@ namespace {
 
 const DialogHost* currentHost = nullptr;
 
-BOOL RunFileDialog(OPENFILENAMEA* settings, bool save) {
+// Hands the dialog to the host and takes its answer into settings.
+BOOL AskHostForFileName(OPENFILENAMEA* settings, bool save) {
   FileDialogRequest request;
   request.save = save;
   request.owner = settings->hwndOwner;
@@ -19,13 +20,15 @@ BOOL RunFileDialog(OPENFILENAMEA* settings, bool save) {
   request.flags = settings->Flags;
   request.defaultExtension = settings->lpstrDefExt != nullptr ? settings->lpstrDefExt : "";
 
-  std::string chosen;
-  if (currentHost == nullptr || !currentHost->fileDialog(request, chosen) || chosen.empty()) {
+  FileDialogAnswer answer;
+  if (currentHost == nullptr || !currentHost->fileDialog(request, answer) || answer.path.empty()) {
     settings->lpstrFile.clear();
     settings->nFileOffset = 0;
+    settings->nameNotExact = false;
     return FALSE;
   }
-  settings->lpstrFile = std::move(chosen);
+  settings->lpstrFile = std::move(answer.path);
+  settings->nameNotExact = answer.nameNotExact;
   settings->nFileOffset = FileNameOffset(settings->lpstrFile);
   return TRUE;
 }
@@ -39,8 +42,8 @@ int MessageBoxA(HWND owner, std::string_view text, std::string_view caption, UIN
   return currentHost->messageBox(owner, text, caption, type);
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* settings) { return RunFileDialog(settings, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* settings) { return RunFileDialog(settings, true); }
+BOOL GetOpenFileNameA(OPENFILENAMEA* settings) { return AskHostForFileName(settings, false); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* settings) { return AskHostForFileName(settings, true); }
 
 std::vector<std::pair<std::string, std::string>> SplitFilterPairs(const char* filter) {
   std::vector<std::pair<std::string, std::string>> pairs;

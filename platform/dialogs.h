@@ -22,7 +22,8 @@ constexpr DWORD OFN_NOREADONLYRETURN = 0x8000;
 constexpr DWORD OFN_EXPLORER = 0x80000;
 
 // The settings of one file dialog. The chosen path comes back in lpstrFile, which has no length
-// limit here, and nFileOffset, where its name and extension begin.
+// limit here, and nFileOffset, where its name and extension begin; nameNotExact says the host
+// could not carry that name's bytes exactly, and lpstrFile then holds it as the person saw it.
 struct OPENFILENAMEA {
   DWORD lStructSize = 0;
   HWND hwndOwner = nullptr;
@@ -36,6 +37,7 @@ struct OPENFILENAMEA {
   DWORD Flags = 0;
   std::size_t nFileOffset = 0;         // out: index of the name within lpstrFile
   const char* lpstrDefExt = nullptr;
+  bool nameNotExact = false;           // out: lpstrFile is the name as shown, which no file call may take
 };
 
 // Run the open or the save dialog. Return TRUE with lpstrFile and nFileOffset set when a path was
@@ -61,11 +63,17 @@ std::vector<std::pair<std::string, std::string>> SplitFilterPairs(const char* fi
 // Index of the first character of the name in path: behind the last '/' (on Windows also '\\' or ':').
 std::size_t FileNameOffset(std::string_view path);
 
+// What a host answers a file dialog with.
+struct FileDialogAnswer {
+  std::string path;           // the chosen path; empty for Cancel
+  bool nameNotExact = false;  // path is the name as shown: the host could not carry its bytes exactly
+};
+
 // The host's side of modal prompts. A host answers a box with its button, and a file dialog with
 // true and the chosen path, or false when the person cancelled.
 struct DialogHost {
   int (*messageBox)(HWND owner, std::string_view text, std::string_view caption, UINT type);
-  bool (*fileDialog)(const FileDialogRequest& request, std::string& chosenPath);
+  bool (*fileDialog)(const FileDialogRequest& request, FileDialogAnswer& answer);
 };
 
 // Installs the host that answers every following prompt; nullptr leaves prompts unanswered

@@ -58,7 +58,6 @@ constexpr DialogItem StandardPageItems[] = {
     {-1,                            CK::GroupBox,    "Specialist",                       120,  76, 135,  32, GroupStyle,         0},
     {IDC_STANDARD_SPECIALIST,       CK::ComboBox,    "",                                 130,  88, 115, 104, ChoiceListStyle,    0},
 };
-static_assert(std::size(StandardPageItems) == 22);
 
 //   id                          kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem SpecialPageItems[] = {
@@ -90,7 +89,6 @@ constexpr DialogItem SpecialPageItems[] = {
     {IDC_SPECIAL_ATTACKS,        CK::Edit,        "",                                  92, 118,  32,  15, NumberEditStyle,    EditExStyle},
     {IDC_SPECIAL_MAX_QUANTITIES, CK::CheckBox,    "Max Quantitys",                     40,  88,  61,  10, CheckStyle,         0},
 };
-static_assert(std::size(SpecialPageItems) == 25);
 
 // The level boxes carry IDs because the page captions them after the class.
 //   id                           kind             text                                  x    y   cx   cy  style               exStyle
@@ -115,7 +113,6 @@ constexpr DialogItem AdvancedPageItems[] = {
     {IDC_ADVANCED_LEVEL3_BOX,     CK::GroupBox,    "",                                 148, 104,  64,  36, CenteredGroupStyle, 0},
     {IDC_ADVANCED_LEVEL3,         CK::Edit,        "",                                 164, 116,  32,  15, NumberEditStyle,    EditExStyle},
 };
-static_assert(std::size(AdvancedPageItems) == 17);
 
 // The icon control's text is the number of the icon resource it shows, IDI_PROGRAM.
 //   id              kind             text                                  x    y   cx   cy  style               exStyle

@@ -8,18 +8,17 @@
 #include "platform/window_classes.h"  // the main window's class, CreateWindowExA, GetClientRect
 #include "platform/windows.h"         // HWND, HINSTANCE, messages and the window calls
 #include "resources/resource.h"       // the menu commands IDM_* and the other resource numbers
+#include "shell/page_host.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct ShellState {
-  HINSTANCE instance = nullptr;
+// The main window holds the pages: instance, tabControl, currentPage and currentTab are its page
+// host's record (page_host.h).
+struct ShellState : PageHost {
   HWND mainWindow = nullptr;
   HMENU mainMenu = nullptr;
-  HWND tabControl = nullptr;
-  HWND currentPage = nullptr;
-  int currentTab = 0;                      // 0, 1 or 2
   std::optional<std::string> captionText;  // the caption once a file is open
   HIMAGELIST logoImages = nullptr;         // five 32 x 32 frames
   HDC logoSurface = nullptr;               // memory surface the frames are drawn into

@@ -10,7 +10,7 @@ namespace {
 
 struct Script {
   std::deque<int> answers;
-  std::deque<std::string> paths;
+  std::deque<FileDialogAnswer> paths;
   std::vector<BoxShown> boxes;
   std::vector<FileDialogRequest> dialogs;
   int unscripted = 0;
@@ -37,16 +37,16 @@ int ShowBox(HWND owner, std::string_view text, std::string_view caption, UINT ty
   return answer;
 }
 
-bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
+bool AnswerFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
   Script& s = State();
   s.dialogs.push_back(request);
   if (s.paths.empty()) {
     ++s.unscripted;
     return false;
   }
-  chosenPath = std::move(s.paths.front());
+  answer = std::move(s.paths.front());
   s.paths.pop_front();
-  return !chosenPath.empty();
+  return !answer.path.empty();
 }
 
 // Takes the action off the queue before running it: it may queue more, or run a loop of its own.
@@ -71,7 +71,7 @@ void TickEveryTimer() {
   for (std::size_t i = 0; i < running && i < timers.size(); ++i) TimerElapsed(timers[i].window, timers[i].id);
 }
 
-constexpr DialogHost HeadlessDialogs = {ShowBox, ShowFileDialog};
+constexpr DialogHost HeadlessDialogs = {ShowBox, AnswerFileDialog};
 constexpr LoopHost HeadlessLoop = {WaitForInput, nullptr, nullptr};
 constexpr DesktopHost HeadlessDesktop = {DesktopSize};
 
@@ -98,7 +98,9 @@ void QueueTimerTicks(int n) {
 }
 
 void AnswerNextQuestion(int answer) { State().answers.push_back(answer); }
-void AnswerNextFileDialog(std::string path) { State().paths.push_back(std::move(path)); }
+void AnswerNextFileDialog(std::string path, bool nameNotExact) {
+  State().paths.push_back({std::move(path), nameNotExact});
+}
 const std::vector<BoxShown>& BoxesShown() { return State().boxes; }
 const std::vector<FileDialogRequest>& FileDialogsShown() { return State().dialogs; }
 int UnscriptedPrompts() { return State().unscripted; }

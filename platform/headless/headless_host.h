@@ -40,9 +40,10 @@ void QueueTimerTicks(int n);
 // takes nothing from the script; a Yes/No box with nothing queued is answered IDNO.
 void AnswerNextQuestion(int answer);
 
-// Queues what the person picks in the next file dialog: a path, or the empty text for Cancel.
-// A dialog with nothing queued is cancelled.
-void AnswerNextFileDialog(std::string path);
+// Queues what the person picks in the next file dialog: a path, or the empty text for Cancel;
+// with nameNotExact, a name the host could not carry exactly, as it showed it. A dialog with
+// nothing queued is cancelled.
+void AnswerNextFileDialog(std::string path, bool nameNotExact = false);
 
 const std::vector<BoxShown>& BoxesShown();
 const std::vector<FileDialogRequest>& FileDialogsShown();

@@ -64,8 +64,10 @@ std::optional<std::string> PathOnDisk(const QString& path) {
   return bytes.toStdString();
 }
 
+std::string ShownPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 std::string UnnameablePath(const QString& path) {
-  std::string shown = QFile::encodeName(path).toStdString();
+  std::string shown = ShownPath(path);
   const std::size_t slash = shown.rfind('/');
   shown.insert(slash == std::string::npos ? 0 : slash, 1, '\0');
   return shown;

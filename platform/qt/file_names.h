@@ -19,9 +19,13 @@ namespace qt::detail {
 // when a component holds U+FFFD that no entry of its folder, or no readable folder, accounts for.
 std::optional<std::string> PathOnDisk(const QString& path);
 
-// Returns path as it was shown, with a NUL before its last '/': a name no file call takes, so the
-// program answers it with its message for a file it cannot open, naming the path as the person
-// saw it, and its folder and name still split where they were.
+// Returns path as it was shown, in UTF-8: what the program names a path by that it cannot carry
+// exactly.
+std::string ShownPath(const QString& path);
+
+// Returns ShownPath(path) with a NUL before its last '/': a name no file call takes, so the
+// program answers a dropped file it cannot carry with its message for a file it cannot open,
+// naming the path as the person saw it, and its folder and name still split where they were.
 std::string UnnameablePath(const QString& path);
 
 // Returns folder (bytes) as Qt's text, cut before its first name that Qt cannot carry exactly:

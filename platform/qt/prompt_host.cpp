@@ -51,7 +51,7 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
   QMessageBox box(OwnerWidgetFor(owner));
   box.setWindowTitle(FromLayer(caption));
   box.setTextFormat(Qt::PlainText);
-  // A NUL shows as a box; the only one a text holds marks a path that could not be carried.
+  // A NUL shows as a box; the only one a text holds marks a dropped path that could not be carried.
   box.setText(FromLayer(text).remove(QChar::Null));
   box.setIcon(QMessageBox::NoIcon);
   if (type != MB_YESNO) {
@@ -207,7 +207,7 @@ struct ByteExactFileDialog final : QFileDialog {
   }
 };
 
-bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
+bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
   ByteExactFileDialog dialog(OwnerWidgetFor(request.owner), FromLayer(request.title));
   // Qt's own dialog works the same on every desktop, and neither dialog changes the current folder.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -229,8 +229,13 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
   if (RunModal(dialog) != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
-  chosenPath = PathForProgram(chosen.first());
-  return !chosenPath.empty();
+  if (std::optional<std::string> onDisk = PathOnDisk(chosen.first())) {
+    answer.path = std::move(*onDisk);
+  } else {
+    answer.path = ShownPath(chosen.first());
+    answer.nameNotExact = true;
+  }
+  return !answer.path.empty();
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
   return yes ? IDYES : IDNO;
 }
 
-bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
+bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
   const NativeFileDialog shown{request.save,
                                OwnerOf(request.owner),
                                request.title,
@@ -257,7 +257,7 @@ bool ShowFileDialog(const FileDialogRequest& request, std::string& chosenPath) {
                                request.flags,
                                request.defaultExtension};
   kit::EnterModalPrompt();
-  const bool chosen = RunNativeFileDialog(shown, chosenPath);
+  const bool chosen = RunNativeFileDialog(shown, answer.path);
   kit::LeaveModalPrompt();
   return chosen;
 }

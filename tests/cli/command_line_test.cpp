@@ -1,5 +1,6 @@
 // The built skaldrun-cli binary as a script runs it: its help and version, its exit codes, what it
 // prints where, and that it leaves no backup in the folder it runs in unless asked.
+#include "document/editor_state.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -112,7 +113,7 @@ TEST_F(CommandLineTest, SetThenShowThenDiff) {
 
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"before.chr", "hero.chr"}));
   EXPECT_EQ(Cli({"show", "--backup", "hero.chr"}).exitCode, 0);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), ReadBytes(folder.Path("hero.chr")));
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), ReadBytes(folder.Path("hero.chr")));
 }
 
 TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {

@@ -181,12 +181,12 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
     std::vector<std::string> errors;
     ASSERT_EQ(RunSet({bySet, std::nullopt, false, Entries(row.assignments)}, errors), ExitDone);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+    EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 
     ASSERT_TRUE(PlayAsAPerson(byPerson, row.person));
     EXPECT_EQ(ReadBytes(bySet), ReadBytes(byPerson));
     EXPECT_NE(ReadBytes(bySet), row.character.bytes);
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(EditorSessionTest, OutputGetsTheBytesSaveWouldWriteAndTheFileStays) {
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(ReadBytes(file), ranger.bytes);
   EXPECT_EQ(ReadBytes(folder.Path("new.chr")), ReadBytes(inPlace));
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 }
 
 TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
@@ -215,19 +215,19 @@ TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
   const std::string file = Put("hero.chr", ranger);
   std::vector<std::string> errors;
   ASSERT_EQ(RunSet({"hero.chr", std::nullopt, true, Entries({"maxQuantities=1", "strength=3"})}, errors), ExitDone);
-  const std::vector<std::uint8_t> backup = ReadBytes(folder.Path("skaldrun.bak"));
+  const std::vector<std::uint8_t> backup = ReadBytes(folder.Path(BackupFileName));
 
   ASSERT_TRUE(PlayAsAPerson(Put("person.chr", ranger), {}));
-  EXPECT_EQ(backup, ReadBytes(folder.Path("skaldrun.bak")));  // the load's backup: only the ranger default
+  EXPECT_EQ(backup, ReadBytes(folder.Path(BackupFileName)));  // the load's backup: only the ranger default
   EXPECT_EQ(backup[fields::racialEnemy.offset], 104);
 
   CharacterImage onDisk;
   Put("fresh.chr", ranger);
-  std::filesystem::remove(folder.Path("skaldrun.bak"));
+  std::filesystem::remove(folder.Path(BackupFileName));
   ASSERT_EQ(LoadAsTheEditorDoes("fresh.chr", false, onDisk, errors), ExitDone);
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
   ASSERT_EQ(LoadAsTheEditorDoes("fresh.chr", true, onDisk, errors), ExitDone);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), backup);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), backup);
   EXPECT_EQ(onDisk.bytes, ranger.bytes);  // as on disk, without the default the load puts in memory
   EXPECT_TRUE(errors.empty());
 }
@@ -244,17 +244,17 @@ TEST_F(EditorSessionTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
     SCOPED_TRACE(row.file);
     const std::string file = Put("hero.chr", Fighter());
     ASSERT_EQ(::chmod(file.c_str(), row.file), 0);
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
     std::vector<std::string> errors;
     CharacterImage onDisk;
     ASSERT_EQ(LoadAsTheEditorDoes("hero.chr", true, onDisk, errors), ExitDone);
     struct stat backup {};
-    ASSERT_EQ(::stat(folder.Path("skaldrun.bak").c_str(), &backup), 0);
+    ASSERT_EQ(::stat(folder.Path(BackupFileName).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_mode & 07777, row.backup) << "show's backup";
 
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
     ASSERT_EQ(RunSet({"hero.chr", "out.chr", true, Entries({"strength=3"})}, errors), ExitDone);
-    ASSERT_EQ(::stat(folder.Path("skaldrun.bak").c_str(), &backup), 0);
+    ASSERT_EQ(::stat(folder.Path(BackupFileName).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_mode & 07777, row.backup) << "set's backup";
     ::chmod(file.c_str(), 0600);
     std::filesystem::remove(file);

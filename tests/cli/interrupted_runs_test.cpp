@@ -1,6 +1,7 @@
 // The built skaldrun-cli killed, pointed at a pipe, given names with control characters, or run
 // with a temporary folder it may not write: it never leaves a copy of a character behind, never
 // blocks, and never lets a name write to the terminal.
+#include "document/editor_state.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -97,7 +98,7 @@ TEST_F(InterruptedRunTest, KilledAtAnyMomentItLeavesTheTargetWholeAndNoCopyAnywh
     for (const auto& entry : std::filesystem::directory_iterator(Characters())) {
       const std::string name = entry.path().filename().string();
       if (name == "hero.chr") continue;
-      if (name == "skaldrun.bak") {
+      if (name == BackupFileName) {
         EXPECT_EQ(ReadBytes(entry.path().string()), old) << "kill " << kill;
         continue;
       }

@@ -4,6 +4,7 @@
 // a file nobody may write stays unwritten, root or not; a save keeps what the file was, and no
 // more (rule 4 of file_access.h); the backup gets no more permission than its source; a file
 // larger than any character is refused before anything is allocated or read.
+#include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
 #include "document/message_text.h"
@@ -66,10 +67,10 @@ struct PlantedLink {
 
 std::vector<PlantedLink> PlantedLinks(const std::string& absoluteVictim) {
   return {
-      {"absolute", {{"skaldrun.bak", absoluteVictim}}, "home/.profile"},
-      {"relative", {{"skaldrun.bak", "home/.profile"}}, "home/.profile"},
-      {"chain", {{"step", "home/.profile"}, {"skaldrun.bak", "step"}}, "home/.profile"},
-      {"dangling", {{"skaldrun.bak", "home/.bashrc"}}, "home/.bashrc"},
+      {"absolute", {{BackupFileName, absoluteVictim}}, "home/.profile"},
+      {"relative", {{BackupFileName, "home/.profile"}}, "home/.profile"},
+      {"chain", {{"step", "home/.profile"}, {BackupFileName, "step"}}, "home/.profile"},
+      {"dangling", {{BackupFileName, "home/.bashrc"}}, "home/.bashrc"},
   };
 }
 
@@ -80,7 +81,7 @@ TEST_F(FileAccessTest, ABackupLinkPlantedInASharedFolderIsReplacedNeverFollowed)
   const std::string path = PutFile("hero.chr", hero);
   for (const PlantedLink& row : PlantedLinks(victim)) {
     SCOPED_TRACE(row.name);
-    std::filesystem::remove(folder.Path("skaldrun.bak"));
+    std::filesystem::remove(folder.Path(BackupFileName));
     std::filesystem::remove(folder.Path("step"));
     for (const auto& [name, to] : row.links) Plant(name, to);
 
@@ -89,33 +90,33 @@ TEST_F(FileAccessTest, ABackupLinkPlantedInASharedFolderIsReplacedNeverFollowed)
     const std::string asUser = RunInChild(
         [&]() -> std::string {
           headless::Install();
-          if (LoadCharacter(nullptr, path) != 1) return "the load failed";
+          if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1 || boxes[0].text != "Error writing file, skaldrun.bak") return "no write error shown";
           return "";
         },
         {.dropRoot = true});
     EXPECT_EQ(asUser, "");
-    EXPECT_TRUE(IsLink(folder.Path("skaldrun.bak")));
+    EXPECT_TRUE(IsLink(folder.Path(BackupFileName)));
 
     // The victim as root may replace anything: the link goes, its target stays.
     headless::Install();
-    ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+    ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
     EXPECT_TRUE(headless::BoxesShown().empty());
-    EXPECT_FALSE(IsLink(folder.Path("skaldrun.bak")));
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), hero.bytes);
+    EXPECT_FALSE(IsLink(folder.Path(BackupFileName)));
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), hero.bytes);
 
     EXPECT_EQ(ReadBytes(victim), victimBytes);
     EXPECT_FALSE(FileExists(folder.Path("home/.bashrc")));
     std::filesystem::remove(folder.Path("step"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "skaldrun.bak"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", BackupFileName}));
   }
 }
 
 TEST_F(FileAccessTest, RestoreRefusesABackupThatIsALink) {
   const std::string path = PutFile("elsewhere.chr", MakeCharacter());
-  ASSERT_EQ(::symlink(path.c_str(), folder.Path("skaldrun.bak").c_str()), 0);
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  ASSERT_EQ(::symlink(path.c_str(), folder.Path(BackupFileName).c_str()), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_EQ(OnlyBox().text, "Error opening file skaldrun.bak!");
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_FALSE(Editor().image.has_value());
@@ -147,7 +148,7 @@ TEST_F(FileAccessTest, SaveFollowsAPersonsLinkOnlyWhereTheKernelWould) {
     Plant("hero.chr", victim, row.linkOwner);
     Editor().image = hero;
 
-    EXPECT_EQ(WriteCharacterFile(nullptr, folder.Path("hero.chr")), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr"))), 1);
     if (row.followed) {
       EXPECT_TRUE(headless::BoxesShown().empty());
       EXPECT_EQ(ReadBytes(victim), hero.bytes);
@@ -176,7 +177,7 @@ TEST_F(FileAccessTest, APipeSwappedInAtTheOpenIsRefusedWithoutBlocking) {
     ::alarm(10);  // a blocked open ends the child, and the test fails instead of hanging
     headless::Install();
     SetFileFaultHook(SwapInAPipe);
-    const int loaded = LoadCharacter(nullptr, swappedPath);
+    const int loaded = ShowOutcome(nullptr, LoadCharacter(swappedPath));
     SetFileFaultHook(nullptr);
     if (loaded != 0) return "the pipe loaded";
     const auto& boxes = headless::BoxesShown();
@@ -197,7 +198,7 @@ TEST_F(FileAccessTest, AFileNobodyMayWriteStaysUnwrittenForRootToo) {
         [&]() -> std::string {
           headless::Install();
           Editor().image = hero;
-          WriteCharacterFile(nullptr, path);
+          ShowOutcome(nullptr, WriteCharacterFile(path));
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1 || boxes[0].text != FormatMessageText("Error opening file, %s", path))
             return "no open error shown";
@@ -251,7 +252,7 @@ TEST_F(FileAccessTest, ASaveKeepsModeOwnerGroupAndExtendedAttributes) {
 
   const CharacterImage hero = MakeCharacter({{&fields::strength, 16}});
   Editor().image = hero;
-  EXPECT_EQ(WriteCharacterFile(nullptr, path), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(path)), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
 
   struct stat after {};
@@ -322,7 +323,7 @@ TEST_F(FileAccessTest, ASaveGivesTheFileExactlyItsOldAccessListNotTheFolderDefau
     const auto before = Attributes(row.path);
     const mode_t modeBefore = ModeOf(row.path);
     Editor().image = hero;
-    EXPECT_EQ(WriteCharacterFile(nullptr, row.path), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(row.path)), 1);
     EXPECT_TRUE(headless::BoxesShown().empty());
     EXPECT_EQ(ReadBytes(row.path), hero.bytes);
     if (row.existed) {
@@ -362,12 +363,12 @@ TEST_F(FileAccessTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
     ASSERT_EQ(::chmod(path.c_str(), row.source), 0);
     const std::string outcome = RunInChild([&]() -> std::string {
       ::umask(row.umask);
-      if (LoadCharacter(nullptr, path) != 1 || !headless::BoxesShown().empty()) return "the load failed";
+      if (ShowOutcome(nullptr, LoadCharacter(path)) != 1 || !headless::BoxesShown().empty()) return "the load failed";
       return "";
     });
     EXPECT_EQ(outcome, "");
-    EXPECT_EQ(ModeOf(folder.Path("skaldrun.bak")), row.backup);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), hero.bytes);
+    EXPECT_EQ(ModeOf(folder.Path(BackupFileName)), row.backup);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), hero.bytes);
     std::filesystem::remove(path);
   }
 }
@@ -405,7 +406,7 @@ TEST_F(FileAccessTest, AnOrdinaryUsersSaveKeepsTheSetIdBits) {
         [&]() -> std::string {
           headless::Install();
           Editor().image = hero;
-          WriteCharacterFile(nullptr, path);
+          ShowOutcome(nullptr, WriteCharacterFile(path));
           return headless::BoxesShown().empty() ? "" : headless::BoxesShown()[0].text;
         },
         {.dropRoot = root});
@@ -456,7 +457,7 @@ TEST_F(FileAccessTest, APlantedFileInASharedFolderIsNeverWritten) {
         [&]() -> std::string {
           headless::Install();
           Editor().image = hero;
-          WriteCharacterFile(nullptr, path);
+          ShowOutcome(nullptr, WriteCharacterFile(path));
           return headless::BoxesShown().empty() ? "" : headless::BoxesShown()[0].text;
         },
         {.dropRoot = row.asUser});
@@ -493,7 +494,7 @@ TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
   };
   const CharacterImage hero = MakeCharacter({{&fields::strength, 14}});
   const std::string path = PutFile("hero.chr", hero);
-  const std::string backup = folder.Path("skaldrun.bak");
+  const std::string backup = folder.Path(BackupFileName);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.needsRoot && ::geteuid() != 0) continue;  // another user's file needs root to make
@@ -513,7 +514,7 @@ TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
         [&]() -> std::string {
           ::alarm(10);  // a write blocked on the pipe ends the child, and the test fails
           headless::Install();
-          if (LoadCharacter(nullptr, path) != 1) return "the load failed";
+          if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
           if (!Editor().image || Editor().image->bytes != hero.bytes) return "the image differs";
           const auto& boxes = headless::BoxesShown();
           return boxes.size() == 1 ? boxes[0].text : "boxes shown: " + std::to_string(boxes.size());
@@ -531,7 +532,7 @@ TEST_F(FileAccessTest, WhatCannotBeReplacedAtTheBackupNameIsNamedAndLeftAlone) {
     if (row.kind == 2) {
       EXPECT_EQ(ReadBytes(backup), victimBytes);
     }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "skaldrun.bak"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", BackupFileName}));
   }
   std::filesystem::remove_all(backup);
 }
@@ -544,7 +545,7 @@ TEST_F(FileAccessTest, AHardLinkedFileStaysOneFileUnderAllItsNames) {
 
   const CharacterImage hero = MakeCharacter({{&fields::strength, 16}}, 1200);
   Editor().image = hero;
-  EXPECT_EQ(WriteCharacterFile(nullptr, path), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(path)), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -555,7 +556,7 @@ TEST_F(FileAccessTest, AHardLinkedFileStaysOneFileUnderAllItsNames) {
   // Shorter than before: nothing of the old content is left past the new end.
   const CharacterImage shorter = MakeCharacter({{&fields::strength, 5}}, 900);
   Editor().image = shorter;
-  WriteCharacterFile(nullptr, path);
+  ShowOutcome(nullptr, WriteCharacterFile(path));
   EXPECT_EQ(ReadBytes(folder.Path("party-hero.chr")), shorter.bytes);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "home", "party-hero.chr"}));
 }
@@ -572,7 +573,7 @@ TEST_F(FileAccessTest, AHardLinkedFileThatCannotBeRewrittenKeepsAWholeCopyBeside
   Editor().image = hero;
   linkedWritesAllowed = 1;  // the copy beside it is written, the rewrite is not
   SetFileFaultHook(FailTheRewrite);
-  WriteCharacterFile(nullptr, path);
+  ShowOutcome(nullptr, WriteCharacterFile(path));
   SetFileFaultHook(nullptr);
   EXPECT_EQ(OnlyBox().text, FormatMessageText("Error writing file, %s", path));
   EXPECT_EQ(ReadBytes(path), old.bytes);  // failed before its first byte changed
@@ -594,16 +595,16 @@ TEST_F(FileAccessTest, AFileLargerThanAnyCharacterIsRefusedBeforeAnythingIsRead)
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(MaxCharacterFileSize + 1)), 0);  // sparse
   readsAsked = 0;
   SetFileFaultHook(CountReads);
-  EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
   EXPECT_EQ(readsAsked, 0u);
   EXPECT_EQ(OnlyBox().text, "Not enough memory!");
   EXPECT_EQ(OnlyBox().caption, "Allocation Error");
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 
   // At the cap itself it is still a character.
   headless::Install();
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(MaxCharacterFileSize)), 0);
-  EXPECT_EQ(LoadCharacter(nullptr, path), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   EXPECT_EQ(ImageLength(*Editor().image), MaxCharacterFileSize);
 }
 
@@ -611,14 +612,14 @@ TEST_F(FileAccessTest, NamesAreTheBytesGiven) {
   const std::string name = std::string("h\xE9ro \x01 \\ hero.chr");  // Latin-1, a control, a backslash
   const CharacterImage hero = MakeCharacter({{&fields::strength, 11}});
   const std::string path = PutFile(name, hero);
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   EXPECT_EQ(Editor().image->bytes, hero.bytes);
   StoreField(*Editor().image, fields::strength, 12);
-  WriteCharacterFile(nullptr, path);
+  ShowOutcome(nullptr, WriteCharacterFile(path));
   EXPECT_TRUE(headless::BoxesShown().empty());
   EXPECT_EQ(ReadBytes(path)[fields::strength.offset], 12);
   // A NUL would cut the name short and name another file: such a name is refused.
-  EXPECT_EQ(LoadCharacter(nullptr, std::string("hero.chr\0.txt", 13)), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(std::string("hero.chr\0.txt", 13))), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Loading a character: the signature check, its failures and their messages, the backup.
+#include "document/editor_state.h"
 #include "document/file_access.h"
 #include "document/load.h"
 #include "tests/support/document_fixture.h"
@@ -40,7 +41,7 @@ TEST_F(LoadTest, EachFailureShowsItsMessageAndHoldsNoImage) {
     const std::string path = folder.Path("bad.chr");
     WriteBytes(path, row.content);
 
-    EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+    EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
     ASSERT_EQ(headless::BoxesShown().size(), 1u);
     const headless::BoxShown& box = headless::BoxesShown()[0];
     EXPECT_EQ(box.text, FormatFor(row.text, path));
@@ -48,7 +49,7 @@ TEST_F(LoadTest, EachFailureShowsItsMessageAndHoldsNoImage) {
     EXPECT_EQ(box.type, MB_OK);
     EXPECT_FALSE(Editor().image.has_value());
     EXPECT_FALSE(Editor().maxQuantitiesFlag);
-    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+    EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
   }
 }
 
@@ -56,7 +57,7 @@ TEST_F(LoadTest, MissingFileAndFolderCannotBeOpened) {
   for (const std::string& path : {folder.Path("missing.chr"), folder.Path("")}) {
     SCOPED_TRACE(path);
     headless::Install();
-    EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+    EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
     EXPECT_EQ(OnlyBox().text, "Error opening file " + path + "!");
     EXPECT_EQ(OnlyBox().caption, "File Error");
     EXPECT_FALSE(Editor().image.has_value());
@@ -69,19 +70,19 @@ TEST_F(LoadTest, EmptyFileIsRefusedAsAShortFileIs) {
   const std::string path = folder.Path("empty.chr");
   WriteBytes(path, {});
   Editor().maxQuantitiesFlag = true;
-  EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
   EXPECT_EQ(OnlyBox().text, "Error reading file " + path + "!");
   EXPECT_EQ(OnlyBox().caption, "Read Error");
   EXPECT_FALSE(Editor().image.has_value());
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+  EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
 }
 
 TEST_F(LoadTest, FileTooLargeForAnImageIsRefusedAsOutOfMemory) {
   const std::string path = folder.Path("huge.chr");
   WriteBytes(path, Bytes("CHR V1.0"));
   std::filesystem::resize_file(path, (1ULL << 32) + 1);  // sparse: takes no room on disk
-  EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
   EXPECT_EQ(OnlyBox().text, "Not enough memory!");
   EXPECT_EQ(OnlyBox().caption, "Allocation Error");
   EXPECT_FALSE(Editor().image.has_value());
@@ -97,7 +98,7 @@ TEST_F(LoadTest, ReadsThatStopShortAreReadErrors) {
     headless::Install();
     readsAllowed = allowed;
     SetFileFaultHook(FailReadsAfterAllowance);
-    EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+    EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
     SetFileFaultHook(nullptr);
     EXPECT_EQ(OnlyBox().text, "Error reading file " + path + "!");
     EXPECT_EQ(OnlyBox().caption, "Read Error");
@@ -109,7 +110,7 @@ TEST_F(LoadTest, MessagesCarryLongPathsWhole) {
   std::string path = folder.Path("");
   while (path.size() < 4000) path += "long-folder-name/";
   path += "hero.chr";
-  EXPECT_EQ(LoadCharacter(nullptr, path), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 0);
   EXPECT_EQ(OnlyBox().text, "Error opening file " + path + "!");
 }
 
@@ -118,12 +119,12 @@ TEST_F(LoadTest, SuccessAdoptsTheWholeFileAndWritesAnIdenticalBackup) {
   const std::string path = PutFile("hero.chr", image);
   Editor().maxQuantitiesFlag = true;
 
-  EXPECT_EQ(LoadCharacter(nullptr, path), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
   ASSERT_TRUE(Editor().image.has_value());
   EXPECT_EQ(Editor().image->bytes, image.bytes);
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), image.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), image.bytes);
   EXPECT_EQ(ReadBytes(path), image.bytes);
 }
 
@@ -134,8 +135,8 @@ TEST_F(LoadTest, BackupRunsNoMaxQuantitiesEvenWhenTheFlagWasSet) {
   WriteU16(image, 1100 - 20 + 10, 5);
   const std::string path = PutFile("hero.chr", image);
   Editor().maxQuantitiesFlag = true;
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), image.bytes);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), image.bytes);
 }
 
 TEST_F(LoadTest, RangerWithoutEnemyGetsTheDefaultInImageAndBackupButNotInTheFile) {
@@ -143,12 +144,12 @@ TEST_F(LoadTest, RangerWithoutEnemyGetsTheDefaultInImageAndBackupButNotInTheFile
     SCOPED_TRACE(rangerClass);
     const CharacterImage image = MakeCharacter({{&fields::charClass, rangerClass}, {&fields::racialEnemy, 0}});
     const std::string path = PutFile("ranger.chr", image);
-    ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+    ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
 
     CharacterImage expected = image;
     StoreField(expected, fields::racialEnemy, 104);
     EXPECT_EQ(Editor().image->bytes, expected.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), expected.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), expected.bytes);
     EXPECT_EQ(ReadBytes(path), image.bytes);
   }
 }
@@ -160,20 +161,20 @@ TEST_F(LoadTest, ShortFilesLoadAndKeepEveryByte) {
     // Class 12 and enemy 0 where the file is long enough for them: the default needs both present.
     const CharacterImage image = MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 0}}, length);
     const std::string path = PutFile("short.chr", image);
-    ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+    ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
     ASSERT_TRUE(Editor().image.has_value());
     EXPECT_EQ(Editor().image->bytes.size(), length);
     CharacterImage expected = image;
     StoreField(expected, fields::racialEnemy, length > 727 ? 104 : 0);
     EXPECT_EQ(Editor().image->bytes, expected.bytes);
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), expected.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), expected.bytes);
   }
 }
 
 TEST_F(LoadTest, FailedBackupIsShownButTheLoadStillSucceeds) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("skaldrun.bak")));  // a folder where the backup goes
-  EXPECT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path(BackupFileName)));  // a folder where the backup goes
+  EXPECT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   EXPECT_EQ(OnlyBox().text, "Error opening file, skaldrun.bak");
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_TRUE(Editor().image.has_value());
@@ -182,7 +183,7 @@ TEST_F(LoadTest, FailedBackupIsShownButTheLoadStillSucceeds) {
 TEST_F(LoadTest, LoadNeverChangesThePaths) {
   SplitStartupPath("/somewhere/else.chr");
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   EXPECT_EQ(Editor().fullPath, "/somewhere/else.chr");
   EXPECT_EQ(ShownFileName(), "else.chr");
   EXPECT_EQ(Editor().directory, "/somewhere/");

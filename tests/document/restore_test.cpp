@@ -1,4 +1,5 @@
 // Restore from skaldrun.bak, and the states it leads to.
+#include "document/editor_state.h"
 #include "document/load.h"
 #include "tests/support/document_fixture.h"
 
@@ -10,9 +11,9 @@ using RestoreTest = DocumentTest;
 
 TEST_F(RestoreTest, RestoresABackupLeftByAnEarlierRun) {
   const CharacterImage image = MakeCharacter({{&fields::strength, 17}});
-  WriteBytes(folder.Path("skaldrun.bak"), image.bytes);
+  WriteBytes(folder.Path(BackupFileName), image.bytes);
 
-  EXPECT_EQ(RestoreBackup(nullptr), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
   ASSERT_TRUE(Editor().image.has_value());
   EXPECT_EQ(Editor().image->bytes, image.bytes);
@@ -20,17 +21,17 @@ TEST_F(RestoreTest, RestoresABackupLeftByAnEarlierRun) {
   EXPECT_TRUE(HoldsBackupMarker());
   EXPECT_EQ(ShownFileName(), "skaldrun.bak");
   EXPECT_FALSE(Editor().fullPath.has_value());
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), image.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), image.bytes);
 }
 
 TEST_F(RestoreTest, RestoreAfterALoadKeepsThePathsOfTheOpenFile) {
   const CharacterImage original = MakeCharacter({{&fields::strength, 12}});
   const std::string path = PutFile("hero.chr", original);
   SplitStartupPath(path);
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
   StoreField(*Editor().image, fields::strength, 3);  // an edit that Restore throws away
 
-  EXPECT_EQ(RestoreBackup(nullptr), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_EQ(Editor().image->bytes, original.bytes);
   EXPECT_TRUE(HoldsBackupMarker());
   EXPECT_EQ(Editor().fullPath, path);
@@ -39,19 +40,19 @@ TEST_F(RestoreTest, RestoreAfterALoadKeepsThePathsOfTheOpenFile) {
 
 TEST_F(RestoreTest, RangerDefaultRewritesTheBackupItReads) {
   const CharacterImage image = MakeCharacter({{&fields::charClass, 18}, {&fields::racialEnemy, 0}});
-  WriteBytes(folder.Path("skaldrun.bak"), image.bytes);
-  ASSERT_EQ(RestoreBackup(nullptr), 1);
+  WriteBytes(folder.Path(BackupFileName), image.bytes);
+  ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), 104);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[fields::racialEnemy.offset], 104);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName))[fields::racialEnemy.offset], 104);
 }
 
 TEST_F(RestoreTest, WithoutABackupItFailsAndLeavesNameWithoutImage) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
   SplitStartupPath(path);
-  ASSERT_EQ(LoadCharacter(nullptr, path), 1);
-  ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
+  ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
+  ASSERT_EQ(::unlink(folder.Path(BackupFileName).c_str()), 0);
 
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_EQ(OnlyBox().text, "Error opening file skaldrun.bak!");
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_FALSE(Editor().image.has_value());
@@ -61,17 +62,17 @@ TEST_F(RestoreTest, WithoutABackupItFailsAndLeavesNameWithoutImage) {
 }
 
 TEST_F(RestoreTest, WithoutABackupOrAFileItStaysNoFile) {
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_EQ(OnlyBox().caption, "File Error");
   EXPECT_FALSE(IsFileOpen());
   EXPECT_FALSE(Editor().image.has_value());
 }
 
 TEST_F(RestoreTest, FailedRestoreAfterARestoreKeepsTheMarker) {
-  WriteBytes(folder.Path("skaldrun.bak"), MakeCharacter().bytes);
-  ASSERT_EQ(RestoreBackup(nullptr), 1);
-  ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
-  EXPECT_EQ(RestoreBackup(nullptr), 0);
+  WriteBytes(folder.Path(BackupFileName), MakeCharacter().bytes);
+  ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
+  ASSERT_EQ(::unlink(folder.Path(BackupFileName).c_str()), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, RestoreBackup()), 0);
   EXPECT_TRUE(HoldsBackupMarker());
   EXPECT_FALSE(Editor().image.has_value());
 }

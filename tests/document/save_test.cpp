@@ -1,5 +1,7 @@
 // Save and Save As, document side, and the file dialog's Open side.
+#include "document/editor_state.h"
 #include "document/load.h"
+#include "document/message_text.h"
 #include "document/save.h"
 #include "tests/support/document_fixture.h"
 
@@ -15,15 +17,15 @@ constexpr const char* NoTargetText =
     "No target file to save to, if you restored from backup you`ll need to \"Save As...\"";
 
 TEST_F(SaveTest, WithoutARealTargetSaveRefusesAndWritesNothing) {
-  WriteBytes(folder.Path("skaldrun.bak"), MakeCharacter().bytes);
+  WriteBytes(folder.Path(BackupFileName), MakeCharacter().bytes);
   for (bool restored : {false, true}) {
     SCOPED_TRACE(restored);
     headless::Install();
     if (restored) {
-      ASSERT_EQ(RestoreBackup(nullptr), 1);
+      ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
     }
     const std::vector<std::string> before = folder.Entries();
-    SaveCurrentFile(nullptr);
+    ShowOutcome(nullptr, SaveCurrentFile(nullptr));
     EXPECT_EQ(OnlyBox().text, NoTargetText);
     EXPECT_EQ(OnlyBox().caption, "No file target!");
     EXPECT_EQ(OnlyBox().type, MB_OK);
@@ -38,7 +40,7 @@ class SaveOpenFile : public SaveTest {
     original = MakeCharacter({{&fields::strength, 10}});
     path = PutFile("hero.chr", original);
     SplitStartupPath(path);
-    ASSERT_EQ(LoadCharacter(nullptr, path), 1);
+    ASSERT_EQ(ShowOutcome(nullptr, LoadCharacter(path)), 1);
     StoreField(*Editor().image, fields::strength, 18);  // what a page commit stored
   }
   CharacterImage original;
@@ -47,7 +49,7 @@ class SaveOpenFile : public SaveTest {
 
 TEST_F(SaveOpenFile, AnsweringNoWritesNothingAndKeepsTheCommittedValues) {
   headless::AnswerNextQuestion(IDNO);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_EQ(OnlyBox().text, "This will overwrite existing file hero.chr, Proceed?");
   EXPECT_EQ(OnlyBox().caption, "Overwrite");
   EXPECT_EQ(OnlyBox().type, MB_YESNO);
@@ -57,30 +59,31 @@ TEST_F(SaveOpenFile, AnsweringNoWritesNothingAndKeepsTheCommittedValues) {
 
 TEST_F(SaveOpenFile, AnsweringYesWritesTheImageToTheFullPath) {
   headless::AnswerNextQuestion(IDYES);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_EQ(headless::BoxesShown().size(), 1u);
   EXPECT_EQ(ReadBytes(path), Editor().image->bytes);
   EXPECT_EQ(ReadBytes(path)[668], 18);
 }
 
 TEST_F(SaveOpenFile, FileNamedLikeTheBackupIsAnOrdinaryTarget) {
-  const std::string bak = folder.Path("skaldrun.bak");
+  const std::string bak = folder.Path(BackupFileName);
   headless::AnswerNextFileDialog(bak);
-  ASSERT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);
   EXPECT_FALSE(HoldsBackupMarker());
   StoreField(*Editor().image, fields::strength, 5);
   headless::AnswerNextQuestion(IDYES);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_EQ(headless::BoxesShown().back().text, "This will overwrite existing file skaldrun.bak, Proceed?");
   EXPECT_EQ(ReadBytes(bak)[668], 5);
 }
 
 TEST_F(SaveOpenFile, CancelledDialogsChangeNothing) {
   const EditorState before = Editor();
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
+  for (FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::SaveAs}) {
+    const char* title = mode == FileDialogMode::Open ? "Open" : "Save As";
+    SCOPED_TRACE(title);
     headless::AnswerNextFileDialog("");
-    EXPECT_EQ(RunFileDialog(nullptr, mode == 0 ? "Open" : "Save As", mode), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, title, mode)), 1);
     EXPECT_EQ(Editor().fullPath, before.fullPath);
     EXPECT_EQ(Editor().directory, before.directory);
     EXPECT_EQ(ShownFileName(), "hero.chr");
@@ -93,8 +96,8 @@ TEST_F(SaveOpenFile, CancelledDialogsChangeNothing) {
 TEST_F(SaveOpenFile, DialogsAreAskedWithTheirSettings) {
   headless::AnswerNextFileDialog("");
   headless::AnswerNextFileDialog("");
-  RunFileDialog(nullptr, "Open", 0);
-  RunFileDialog(nullptr, "Save As", 1);
+  ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open));
+  ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs));
   const auto& dialogs = headless::FileDialogsShown();
   ASSERT_EQ(dialogs.size(), 2u);
   const std::vector<std::pair<std::string, std::string>> filters = {
@@ -117,7 +120,7 @@ TEST_F(SaveOpenFile, SaveAsWritesTheImageAndMakesTheNewPathTheTarget) {
   ASSERT_TRUE(std::filesystem::create_directory(folder.Path("copies")));
   const std::string copy = folder.Path("copies/second.chr");
   headless::AnswerNextFileDialog(copy);
-  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)), 1);
   EXPECT_EQ(Editor().fullPath, copy);
   EXPECT_EQ(ShownFileName(), "second.chr");
   EXPECT_EQ(Editor().directory, folder.Path("copies/"));
@@ -126,27 +129,27 @@ TEST_F(SaveOpenFile, SaveAsWritesTheImageAndMakesTheNewPathTheTarget) {
 
   headless::AnswerNextQuestion(IDYES);
   StoreField(*Editor().image, fields::strength, 3);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_EQ(ReadBytes(copy)[668], 3);
   EXPECT_EQ(ReadBytes(path), original.bytes);
 }
 
 TEST_F(SaveOpenFile, SaveAsAfterRestoreWritesTheRestoredImageUnderTheNewName) {
-  ASSERT_EQ(RestoreBackup(nullptr), 1);
+  ASSERT_EQ(ShowOutcome(nullptr, RestoreBackup()), 1);
   headless::AnswerNextFileDialog(folder.Path("restored.chr"));
-  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)), 1);
   EXPECT_FALSE(HoldsBackupMarker());
   EXPECT_EQ(ShownFileName(), "restored.chr");
   EXPECT_EQ(ReadBytes(folder.Path("restored.chr")), original.bytes);
   headless::AnswerNextQuestion(IDYES);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_EQ(headless::BoxesShown().back().caption, "Overwrite");
 }
 
 TEST_F(SaveOpenFile, FailedSaveAsKeepsTheNewPaths) {
   const std::string nowhere = folder.Path("missing/hero.chr");
   headless::AnswerNextFileDialog(nowhere);
-  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)), 1);
   EXPECT_EQ(OnlyBox().text, "Error opening file, " + nowhere);
   EXPECT_EQ(Editor().fullPath, nowhere);
   EXPECT_EQ(ShownFileName(), "hero.chr");
@@ -159,13 +162,13 @@ TEST_F(SaveOpenFile, OpenReplacesTheImageThePathsAndTheFlag) {
   const std::string otherPath = PutFile("other.chr", other);
   Editor().maxQuantitiesFlag = true;
   headless::AnswerNextFileDialog(otherPath);
-  EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);
   EXPECT_EQ(Editor().image->bytes, other.bytes);
   EXPECT_EQ(ShownFileName(), "other.chr");
   EXPECT_EQ(Editor().fullPath, otherPath);
   EXPECT_EQ(Editor().directory, folder.Path(""));
   EXPECT_FALSE(Editor().maxQuantitiesFlag);
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), other.bytes);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), other.bytes);
 }
 
 // A wrong pick in the Open dialog must not cost the character being edited: every way a file can
@@ -192,7 +195,7 @@ TEST_F(SaveOpenFile, AFileThatFailsToOpenKeepsTheCharacterBeingEdited) {
     if (row.content) WriteBytes(bad, *row.content);
     headless::AnswerNextFileDialog(bad);
 
-    EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);
     EXPECT_EQ(OnlyBox().caption, row.caption);
     ASSERT_TRUE(Editor().image.has_value());
     EXPECT_EQ(Editor().image->bytes, edited.bytes);
@@ -204,14 +207,47 @@ TEST_F(SaveOpenFile, AFileThatFailsToOpenKeepsTheCharacterBeingEdited) {
   }
 }
 
+// A name the host could not carry exactly stands for no one file: whichever file its shown
+// spelling names on disk is neither read nor written, and the name is not taken as the target.
+TEST_F(SaveOpenFile, ANameTheHostCannotCarryIsRefusedAsAFileThatCannotBeOpened) {
+  struct Row {
+    FileDialogMode mode;
+    const char* title;
+    const char* text;  // %s: the name as the host showed it
+  };
+  const Row rows[] = {
+      {FileDialogMode::Open, "Open", "Error opening file %s!"},
+      {FileDialogMode::SaveAs, "Save As", "Error opening file, %s"},
+  };
+  const CharacterImage other = MakeCharacter({{&fields::strength, 7}});
+  const std::string shown = PutFile("other.chr", other);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.title);
+    headless::Install();
+    const CharacterImage edited = *Editor().image;
+    headless::AnswerNextFileDialog(shown, true);
+
+    EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, row.title, row.mode)), 1);
+    EXPECT_EQ(OnlyBox().text, FormatMessageText(row.text, shown));
+    EXPECT_EQ(OnlyBox().caption, "File Error");
+    EXPECT_EQ(OnlyBox().type, MB_OK);
+    EXPECT_EQ(Editor().image->bytes, edited.bytes);
+    EXPECT_EQ(Editor().fullPath, path);
+    EXPECT_EQ(ShownFileName(), "hero.chr");
+    EXPECT_EQ(Editor().directory, folder.Path(""));
+    EXPECT_EQ(ReadBytes(shown), other.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), original.bytes) << "a backup was written";
+  }
+}
+
 TEST_F(SaveTest, SaveAsWithoutAnImageWritesNothing) {
   SplitStartupPath(folder.Path("hero.chr"));  // Name without image
   headless::AnswerNextFileDialog(folder.Path("new.chr"));
-  EXPECT_EQ(RunFileDialog(nullptr, "Save As", 1), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)), 1);
   EXPECT_FALSE(FileExists(folder.Path("new.chr")));
   EXPECT_EQ(ShownFileName(), "new.chr");
   headless::AnswerNextQuestion(IDYES);
-  SaveCurrentFile(nullptr);
+  ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_FALSE(FileExists(folder.Path("new.chr")));
 }
 

@@ -34,7 +34,7 @@ mode_t ModeOf(const std::string& path) {
 
 TEST_F(WriteTest, NoPathWritesNothingAndAdjustsNothing) {
   Hold(MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 0}}));
-  EXPECT_EQ(WriteCharacterFile(nullptr, std::nullopt), 0);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(std::nullopt)), 0);
   EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), 0);
   EXPECT_TRUE(headless::BoxesShown().empty());
   ExpectOnlyEntries({});
@@ -44,7 +44,7 @@ TEST_F(WriteTest, CreatesANewFileWithOrdinaryPermissions) {
   const CharacterImage image = MakeCharacter({}, 1234);
   Hold(image);
   const mode_t previous = ::umask(022);
-  EXPECT_EQ(WriteCharacterFile(nullptr, folder.Path("new.chr")), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(folder.Path("new.chr"))), 1);
   ::umask(previous);
   EXPECT_TRUE(headless::BoxesShown().empty());
   EXPECT_EQ(ReadBytes(folder.Path("new.chr")), image.bytes);
@@ -58,7 +58,7 @@ TEST_F(WriteTest, OverwritesWithExactlyTheImageAndKeepsPermissions) {
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   const CharacterImage image = MakeCharacter({}, 900);
   Hold(image);
-  EXPECT_EQ(WriteCharacterFile(nullptr, path), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(path)), 1);
   EXPECT_EQ(ReadBytes(path), image.bytes);
   EXPECT_EQ(ModeOf(path), 0640u);
   ExpectOnlyEntries({"hero.chr"});
@@ -74,8 +74,8 @@ TEST_F(WriteTest, WritesThroughSymbolicLinks) {
   const CharacterImage image = MakeCharacter();
   Hold(image);
 
-  EXPECT_EQ(WriteCharacterFile(nullptr, folder.Path("chain.chr")), 1);
-  EXPECT_EQ(WriteCharacterFile(nullptr, folder.Path("dangling.chr")), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(folder.Path("chain.chr"))), 1);
+  EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(folder.Path("dangling.chr"))), 1);
   EXPECT_TRUE(headless::BoxesShown().empty());
   EXPECT_EQ(ReadBytes(real), image.bytes);
   EXPECT_EQ(ReadBytes(folder.Path("real/new.chr")), image.bytes);
@@ -101,7 +101,7 @@ TEST_F(WriteTest, TargetsThatCannotBeOpenedAreReportedAndLeftAlone) {
     SCOPED_TRACE(row.name);
     headless::Install();
     Hold(MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 0}}));
-    EXPECT_EQ(WriteCharacterFile(nullptr, row.path), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(row.path)), 1);
     EXPECT_EQ(OnlyBox().text, "Error opening file, " + row.path);
     EXPECT_EQ(OnlyBox().caption, "File Error");
     EXPECT_EQ(OnlyBox().type, MB_OK);
@@ -129,7 +129,7 @@ TEST_F(WriteTest, ReadOnlyTargetAndReadOnlyFolderAreOpenErrors) {
     const std::string failure = RunInChild(
         [&] {
           headless::Install();
-          if (WriteCharacterFile(nullptr, path) != 1) return std::string("result not 1");
+          if (ShowOutcome(nullptr, WriteCharacterFile(path)) != 1) return std::string("result not 1");
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1) return "boxes shown: " + std::to_string(boxes.size());
           if (boxes[0].text != "Error opening file, " + path) return "text: " + boxes[0].text;
@@ -157,7 +157,7 @@ TEST_F(WriteTest, FullDiskLeavesTheOldFileWholeAndNoTemporary) {
     const std::string failure = RunInChild(
         [&] {
           headless::Install();
-          WriteCharacterFile(nullptr, target);
+          ShowOutcome(nullptr, WriteCharacterFile(target));
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1) return "boxes shown: " + std::to_string(boxes.size());
           if (boxes[0].text != "Error writing file, " + target) return "text: " + boxes[0].text;
@@ -195,7 +195,7 @@ TEST_F(WriteTest, AFailureAtAnyStepLeavesTheOldFileWhole) {
     Hold(MakeCharacter());
     failingStep = row.step;
     SetFileFaultHook(FailAt);
-    EXPECT_EQ(WriteCharacterFile(nullptr, path), 1);
+    EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(path)), 1);
     SetFileFaultHook(nullptr);
     std::string text = row.text;
     text.replace(text.find("%s"), 2, path);
@@ -216,7 +216,7 @@ TEST_F(WriteTest, RangerDefaultIsWrittenAndKeptOnlyForRangersWithoutAnEnemy) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.charClass);
     Hold(MakeCharacter({{&fields::charClass, row.charClass}, {&fields::racialEnemy, row.enemy}}));
-    WriteCharacterFile(nullptr, folder.Path("hero.chr"));
+    ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr")));
     EXPECT_EQ(ReadBytes(folder.Path("hero.chr"))[fields::racialEnemy.offset], row.written);
     EXPECT_EQ(FieldValue(*Editor().image, fields::racialEnemy), row.written);
   }
@@ -253,7 +253,7 @@ TEST_F(WriteTest, MaxQuantitiesRaisesEachSlottedRecordToItsWidth) {
     image.bytes[Record(1) + 11] = row.byte11;
     Hold(image);
     Editor().maxQuantitiesFlag = true;
-    WriteCharacterFile(nullptr, folder.Path("hero.chr"));
+    ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr")));
 
     CharacterImage expected = image;
     expected.bytes[Record(1) + 10] = row.want10;
@@ -273,7 +273,7 @@ TEST_F(WriteTest, MaxQuantitiesIgnoresEmptySlotsAndSlotsPastTheCount) {
   for (std::uint32_t i = 0; i < 3; ++i) image.bytes[Record(i) + 10] = 7;
   Hold(image);
   Editor().maxQuantitiesFlag = true;
-  WriteCharacterFile(nullptr, folder.Path("hero.chr"));
+  ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr")));
   EXPECT_EQ(Editor().image->bytes, image.bytes);
 }
 
@@ -282,7 +282,7 @@ TEST_F(WriteTest, MaxQuantitiesOffChangesNoRecord) {
   WriteU16(image, 960, 0);
   image.bytes[Record(0) + 10] = 9;
   Hold(image);
-  WriteCharacterFile(nullptr, folder.Path("hero.chr"));
+  ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr")));
   EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), image.bytes);
 }
 
@@ -295,10 +295,10 @@ TEST_F(WriteTest, MaxQuantitiesIsIdempotentAndTouchesOnlyItsThreeBytes) {
   image.bytes[Record(2) + 11] = 1;
   Hold(image);
   Editor().maxQuantitiesFlag = true;
-  WriteCharacterFile(nullptr, folder.Path("a.chr"));
+  ShowOutcome(nullptr, WriteCharacterFile(folder.Path("a.chr")));
   const std::vector<std::uint8_t> once = ReadBytes(folder.Path("a.chr"));
-  WriteCharacterFile(nullptr, folder.Path("a.chr"));
-  WriteCharacterFile(nullptr, folder.Path("b.chr"));
+  ShowOutcome(nullptr, WriteCharacterFile(folder.Path("a.chr")));
+  ShowOutcome(nullptr, WriteCharacterFile(folder.Path("b.chr")));
   EXPECT_EQ(ReadBytes(folder.Path("a.chr")), once);
   EXPECT_EQ(ReadBytes(folder.Path("b.chr")), once);
 

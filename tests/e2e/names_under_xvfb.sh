@@ -112,7 +112,8 @@ cp "$mine" mine.orig
 cp "$planted" planted.orig
 mkdir alone && cp "$mine" start.chr alone/
 
-# Both names present: Open and Save As refuse the name, and the editor keeps start.chr.
+# Both names present: Open and Save As refuse the name, and the editor keeps start.chr as the
+# character it edits and the file it saves to.
 start
 cp skaldrun.bak start.bak
 choose_file 0 Open "$shown"
@@ -121,6 +122,7 @@ xdotool search --name '^Skaldrun - \[start\.chr\]$' >/dev/null || fail "Open rep
 cmp -s skaldrun.bak start.bak || fail "Open read a file: the backup changed"
 choose_file 2 'Save As' "$shown"
 answer_box 'File Error'
+xdotool search --name '^Skaldrun - \[start\.chr\]$' >/dev/null || fail "Save As took the refused name"
 cmp -s "$mine" mine.orig || fail "Save As wrote the file not in UTF-8"
 cmp -s "$planted" planted.orig || fail "Save As wrote the planted file"
 [ "$(ls -A | wc -l)" = 8 ] || fail "Save As left a file behind: $(ls -A)"

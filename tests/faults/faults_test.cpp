@@ -94,27 +94,27 @@ TEST_F(FaultTest, EveryFailedReadShowsItsMessageAndHoldsNoImage) {
     headless::AnswerNextFileDialog(path);
     {
       HookGuard guard(row.hook);
-      EXPECT_EQ(RunFileDialog(nullptr, "Open", 0), 1);  // a failed Open carries on, as a cancelled one
+      EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);  // a failed Open carries on, as a cancelled one
     }
     ASSERT_EQ(headless::BoxesShown().size(), 1u) << Boxes();
     EXPECT_EQ(headless::BoxesShown()[0].text, FormatMessageText(row.text, path));
     EXPECT_EQ(headless::BoxesShown()[0].caption, row.caption);
     EXPECT_FALSE(Editor().image.has_value());
-    EXPECT_FALSE(FileExists(folder.Path("skaldrun.bak")));
+    EXPECT_FALSE(FileExists(folder.Path(BackupFileName)));
   }
 }
 
 TEST_F(FaultTest, AnUnreadableFileOrBackupFailsToOpen) {
   const std::string path = PutFile("hero.chr", MakeCharacter());
-  PutFile("skaldrun.bak", MakeCharacter());
+  PutFile(BackupFileName, MakeCharacter());
   ::chmod(path.c_str(), 0);
-  ::chmod(folder.Path("skaldrun.bak").c_str(), 0);
+  ::chmod(folder.Path(BackupFileName).c_str(), 0);
   const std::string verdict = RunInChild(
       [&]() -> std::string {
         std::string out;
-        if (LoadCharacter(nullptr, path) != 0) out += "unreadable file loaded; ";
+        if (ShowOutcome(nullptr, LoadCharacter(path)) != 0) out += "unreadable file loaded; ";
         Editor().fileName = std::string("hero.chr");
-        if (RestoreBackup(nullptr) != 0) out += "unreadable backup restored; ";
+        if (ShowOutcome(nullptr, RestoreBackup()) != 0) out += "unreadable backup restored; ";
         if (Editor().image || ShownFileName() != "hero.chr") out += "state changed; ";
         const auto& boxes = headless::BoxesShown();
         if (boxes.size() != 2 || boxes[0].text != "Error opening file " + path + "!" ||
@@ -127,7 +127,7 @@ TEST_F(FaultTest, AnUnreadableFileOrBackupFailsToOpen) {
 }
 
 // Every fault of a write: the message, result 1, the image and paths as they were, the target
-// untouched and no temporary left.
+// untouched and no temporary left (rule 8).
 TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   const CharacterImage old = MakeCharacter({{&fields::strength, 12}});
   CharacterImage changed = old;
@@ -175,7 +175,7 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
           headless::AnswerNextQuestion(IDYES);
           {
             HookGuard guard(row.step == FileStep::Open ? nullptr : FailAtStep);
-            SaveCurrentFile(nullptr);
+            ShowOutcome(nullptr, SaveCurrentFile(nullptr));
           }
           std::string out;
           const auto& boxes = headless::BoxesShown();
@@ -193,6 +193,7 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   }
 }
 
+// A folder that takes no new file refuses the save before anything is made (rules 2 and 8).
 TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
   const CharacterImage image = MakeCharacter();
   ::mkdir(folder.Path("locked").c_str(), 0555);
@@ -203,7 +204,7 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
           headless::Install();
           OpenHero(image);
           headless::AnswerNextFileDialog(target);
-          if (RunFileDialog(nullptr, "Save As", 1) != 1) return "result not 1";
+          if (ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)) != 1) return "result not 1";
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1 || boxes[0].text != "Error opening file, " + target || boxes[0].caption != "File Error")
             return "wrong message: " + Boxes();
@@ -215,13 +216,14 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
   }
 }
 
+// The program's own name fails as any write does (rules 1 and 8), and the load goes on.
 TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
   const CharacterImage image = MakeCharacter({{&fields::strength, 12}});
   const std::string path = PutFile("hero.chr", image);
   ::chmod(folder.Path("").c_str(), 0555);
   const std::string verdict = RunInChild(
       [&]() -> std::string {
-        if (LoadCharacter(nullptr, path) != 1) return "the load failed";
+        if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
         const auto& boxes = headless::BoxesShown();
         if (boxes.size() != 1 || boxes[0].text != "Error opening file, skaldrun.bak") return "wrong message: " + Boxes();
         return Editor().image && Editor().image->bytes == image.bytes ? "" : "the image differs";
@@ -270,7 +272,7 @@ TEST_F(FaultTest, AWritePastTheFileSizeLimitFailsAsAFullDisk) {
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "could not limit file size";
       headless::Install();
       Editor().image = changed;
-      if (WriteCharacterFile(nullptr, path) != 1) return "result not 1";
+      if (ShowOutcome(nullptr, WriteCharacterFile(path)) != 1) return "result not 1";
       const auto& boxes = headless::BoxesShown();
       if (boxes.size() != 1 || boxes[0].text != FormatMessageText("Error writing file, %s", path))
         return "wrong message: " + Boxes();
@@ -399,7 +401,8 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
 }
 
 // A person saving again and again while the process is killed at a random moment: the file is
-// always one of the versions saved, whole, and nothing but the editor's files is left beside it.
+// always one of the versions saved, whole, and nothing but the editor's files is left beside it
+// (rules 5 and 6).
 TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
   using session::Action;
   using session::Step;
@@ -421,7 +424,7 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
   int temporariesLeft = 0;
   for (int kill = 0; kill < Kills; ++kill) {
     WriteBytes(folder.Path(session::HeroFile), original);
-    ::unlink(folder.Path("skaldrun.bak").c_str());
+    ::unlink(folder.Path(BackupFileName).c_str());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -442,10 +445,10 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
         ::unlink(folder.Path(name).c_str());
         continue;
       }
-      ASSERT_TRUE(name == "hero.chr" || name == "skaldrun.bak") << "kill " << kill << " left " << name;
+      ASSERT_TRUE(name == "hero.chr" || name == BackupFileName) << "kill " << kill << " left " << name;
     }
-    if (FileExists(folder.Path("skaldrun.bak"))) {
-      ASSERT_EQ(UnownedChange(original, ReadBytes(folder.Path("skaldrun.bak"))), "") << "kill " << kill;
+    if (FileExists(folder.Path(BackupFileName))) {
+      ASSERT_EQ(UnownedChange(original, ReadBytes(folder.Path(BackupFileName))), "") << "kill " << kill;
     }
   }
   std::printf("faults: %d kills during saves, %d left a temporary beside a whole character\n", Kills, temporariesLeft);

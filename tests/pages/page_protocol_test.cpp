@@ -3,7 +3,9 @@
 #include "platform/person.h"
 #include "tests/support/page_fixture.h"
 
+#include <array>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,39 @@ TEST_F(PageProtocolTest, EveryUnnamedByteSurvivesAllThreePages) {
   }
   EXPECT_EQ(Stored(fields::racialEnemy), 108);
   EXPECT_EQ(Stored(fields::strengthPercent), 55);
+}
+
+// A page's enable list is its table's order but for the controls it moves, which go, in the order
+// named, before the one control named or last; "Female" keeps beside "Male", and a list enabled
+// only by SyncDependentControls is on no enable list.
+TEST(EnableListMoving, MovesTheNamedControlsAheadOfOneOrLast) {
+  //   id                 field    cap choices kind              store               name
+  constexpr PageControl Table[] = {
+      {1,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "one"},
+      {IDC_STANDARD_MALE, nullptr, 0,  {},     EK::GenderRadio,  SR::Plain,          "gender"},
+      {3,                 nullptr, 0,  {},     EK::ChoiceList,   SR::IfRangerChosen, "dependent"},
+      {4,                 nullptr, 0,  {},     EK::ChoiceList,   SR::Plain,          "list"},
+      {5,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "five"},
+  };
+  constexpr int Male = IDC_STANDARD_MALE;
+  constexpr int Female = IDC_STANDARD_FEMALE;
+  struct Row {
+    const char* name;
+    std::vector<int> moved;
+    int aheadOf;
+    std::vector<int> expected;
+  };
+  const Row rows[] = {
+      {"nothing moved: table order", {}, 0, {1, Male, Female, 4, 5}},
+      {"the list ahead of the first", {4}, 1, {4, 1, Male, Female, 5}},
+      {"gender last", {Male}, 0, {1, 4, 5, Male, Female}},
+      {"two, in the order named, ahead of gender", {5, 4}, Male, {1, 5, 4, Male, Female}},
+  };
+  for (const Row& row : rows) {
+    const std::array<int, 5> ids = EnableListMoving<EnabledCount(Table)>(Table, row.moved, row.aheadOf);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.end()), row.expected) << row.name;
+    EXPECT_TRUE(EnableListMatches(ids, Table)) << row.name;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 
+#include "resources/dialog_templates.h"
 #include "resources/resource.h"
 #include "tests/platform/window_fixtures.h"
 
@@ -237,7 +238,7 @@ TEST(Destroy, DestroyingAChildTakesItOutOfItsParent) {
   HWND check = GetDlgItem(page.window, IDC_SPECIAL_MAX_QUANTITIES);
   EXPECT_EQ(DestroyWindow(check), TRUE);
   EXPECT_EQ(GetDlgItem(page.window, IDC_SPECIAL_MAX_QUANTITIES), nullptr);
-  EXPECT_EQ(page.window->children.size(), 24u);
+  EXPECT_EQ(page.window->children.size(), FindDialogTemplate(IDD_SPECIAL)->items.size() - 1);
 }
 
 TEST(Destroy, RecordsAreReusedSoMemoryStaysBounded) {

@@ -3,6 +3,7 @@
 #include "tests/properties/byte_rules.h"
 
 #include "document/character_image.h"
+#include "document/editor_state.h"
 #include "tests/properties/session.h"
 
 #include <cstring>
@@ -94,7 +95,7 @@ std::string CheckWrittenFiles(const std::vector<std::uint8_t>& original) {
     if (ReadWholeFile(session::HeroFile) != original) return "hero.chr: a file that is no character changed";
     return "";
   }
-  for (const char* name : {session::HeroFile, session::CopyFile, "skaldrun.bak"}) {
+  for (const char* name : {session::HeroFile, session::CopyFile, BackupFileName}) {
     std::ifstream probe(name, std::ios::binary);
     if (!probe) continue;
     const std::string verdict = UnownedChange(original, ReadWholeFile(name));

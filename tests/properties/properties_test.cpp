@@ -3,6 +3,7 @@
 // the thief-skill conversions are exact inverses. Every failure prints the seed that replays it.
 #include "document/code_tables.h"
 #include "document/editor_state.h"
+#include "pages/page_controls.h"
 #include "pages/thief_skills.h"
 #include "shell/shell_state.h"
 #include "tests/properties/byte_rules.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -38,36 +40,20 @@ struct EditRule {
   std::uint32_t cap;  // 0: the low bits of the signed number, no cap
 };
 
-//   page       id                            field                     cap
-constexpr EditRule EditRules[] = {
-    {Standard,  IDC_STANDARD_STRENGTH,        &fields::strength,        25},
-    {Standard,  IDC_STANDARD_DEXTERITY,       &fields::dexterity,       25},
-    {Standard,  IDC_STANDARD_CONSTITUTION,    &fields::constitution,    25},
-    {Standard,  IDC_STANDARD_INTELLIGENCE,    &fields::intelligence,    25},
-    {Standard,  IDC_STANDARD_WISDOM,          &fields::wisdom,          25},
-    {Standard,  IDC_STANDARD_CHARISMA,        &fields::charisma,        25},
-    {Special,   IDC_SPECIAL_LONG_SWORD,       &fields::profLongSword,   7},
-    {Special,   IDC_SPECIAL_SHORT_SWORD,      &fields::profShortSword,  7},
-    {Special,   IDC_SPECIAL_BOW,              &fields::profBow,         7},
-    {Special,   IDC_SPECIAL_SPEAR,            &fields::profSpear,       7},
-    {Special,   IDC_SPECIAL_BLUNT,            &fields::profBlunt,       7},
-    {Special,   IDC_SPECIAL_SPIKED,           &fields::profSpiked,      7},
-    {Special,   IDC_SPECIAL_AXE,              &fields::profAxe,         7},
-    {Special,   IDC_SPECIAL_MISSILE,          &fields::profMissile,     7},
-    {Special,   IDC_SPECIAL_ATTACKS,          &fields::numAttacks,      5},
-    {Special,   IDC_SPECIAL_HIT_POINTS,       &fields::maxHitPoints,    32622},
-    {Advanced,  IDC_ADVANCED_SAVE_DEATH,      &fields::saveDeath,       255},
-    {Advanced,  IDC_ADVANCED_SAVE_WANDS,      &fields::saveWands,       255},
-    {Advanced,  IDC_ADVANCED_SAVE_POLYMORPH,  &fields::savePolymorph,   255},
-    {Advanced,  IDC_ADVANCED_SAVE_BREATH,     &fields::saveBreath,      255},
-    {Advanced,  IDC_ADVANCED_SAVE_SPELL,      &fields::saveSpell,       255},
-    {Advanced,  IDC_ADVANCED_THAC0,           &fields::thac0,           0},
-    {Advanced,  IDC_ADVANCED_LORE,            &fields::lore,            255},
-    {Advanced,  IDC_ADVANCED_LEVEL1,          &fields::level1,          20},
-    {Advanced,  IDC_ADVANCED_LEVEL2,          &fields::level2,          20},
-    {Advanced,  IDC_ADVANCED_LEVEL3,          &fields::level3,          20},
-};
-static_assert(std::size(EditRules) == 26);
+// The edits whose typed number is stored as read, capped: every edit row of the pages' tables but
+// the thief skills, stored as their bases, and the percentage, stored only beside a strength of 18.
+std::vector<EditRule> EditRulesOfTheTables() {
+  std::vector<EditRule> rules;
+  for (int tab = Standard; tab <= Advanced; ++tab)
+    for (const PageControl& control : PageControlTables[tab]) {
+      const bool edit = control.kind == EntryKind::NumberEdit || control.kind == EntryKind::SignedEdit;
+      if (edit && (control.store == StoreRule::Plain || control.store == StoreRule::BothHitPoints))
+        rules.push_back({static_cast<Tab>(tab), control.id, control.field,
+                         control.kind == EntryKind::SignedEdit ? 0 : control.cap});
+    }
+  return rules;
+}
+const std::vector<EditRule> EditRules = EditRulesOfTheTables();
 
 // The Special page's thief-skill edits, in ThiefSkill order.
 constexpr int ThiefEdits[] = {IDC_SPECIAL_OPEN_LOCKS, IDC_SPECIAL_STEALTH, IDC_SPECIAL_FIND_TRAPS,
@@ -79,30 +65,24 @@ struct FieldOwner {
   bool standard, special, advanced;
 };
 
-constexpr FieldOwner FieldOwners[] = {
-    {&fields::gender, true, false, false},          {&fields::strength, true, false, false},
-    {&fields::strengthPercent, true, false, false}, {&fields::dexterity, true, false, false},
-    {&fields::constitution, true, false, false},    {&fields::intelligence, true, false, false},
-    {&fields::wisdom, true, false, false},          {&fields::charisma, true, false, false},
-    {&fields::race, true, false, false},            {&fields::charClass, true, false, false},
-    {&fields::alignment, true, false, false},       {&fields::racialEnemy, true, false, false},
-    {&fields::specialist, true, false, false},      {&fields::openLocksBase, true, true, false},
-    {&fields::stealthBase, true, true, false},      {&fields::findTrapsBase, true, true, false},
-    {&fields::pickPocketsBase, true, true, false},  {&fields::profLongSword, false, true, false},
-    {&fields::profShortSword, false, true, false},  {&fields::profBow, false, true, false},
-    {&fields::profSpear, false, true, false},       {&fields::profBlunt, false, true, false},
-    {&fields::profSpiked, false, true, false},      {&fields::profAxe, false, true, false},
-    {&fields::profMissile, false, true, false},     {&fields::numAttacks, false, true, false},
-    {&fields::maxHitPoints, false, true, false},    {&fields::currentHitPoints, false, true, false},
-    {&fields::playerModel, false, true, false},     {&fields::saveDeath, false, false, true},
-    {&fields::saveWands, false, false, true},       {&fields::savePolymorph, false, false, true},
-    {&fields::saveBreath, false, false, true},      {&fields::saveSpell, false, false, true},
-    {&fields::thac0, false, false, true},           {&fields::lore, false, false, true},
-    {&fields::level1, false, false, true},          {&fields::level2, false, false, true},
-    {&fields::level3, false, false, true},          {&fields::signature, false, false, false},
-    {&fields::bodyLength, false, false, false},     {&fields::itemCount, false, false, false},
-};
-static_assert(std::size(FieldOwners) == std::size(CharacterFields));
+// Every field with the pages whose tables store it; the Special page stores currentHitPoints
+// beside maxHitPoints, and the Standard page's rebase moves the thief bases.
+std::vector<FieldOwner> FieldOwnersOfTheTables() {
+  std::vector<FieldOwner> owners;
+  for (const Field* field : CharacterFields) {
+    FieldOwner owner{field, false, false, false};
+    bool* const owns[] = {&owner.standard, &owner.special, &owner.advanced};
+    for (int tab = Standard; tab <= Advanced; ++tab)
+      for (const PageControl& control : PageControlTables[tab])
+        if (control.field == field || (control.store == StoreRule::BothHitPoints && field == &fields::currentHitPoints))
+          *owns[tab] = true;
+    owner.standard = owner.standard || std::any_of(std::begin(ThiefSkills), std::end(ThiefSkills),
+                                                   [&](const ThiefSkillInfo& skill) { return skill.base == field; });
+    owners.push_back(owner);
+  }
+  return owners;
+}
+const std::vector<FieldOwner> FieldOwners = FieldOwnersOfTheTables();
 
 // The edit's text read as the platform reads a number: blanks, a minus sign where signed, digits
 // up to the first other character, saturating at the width.

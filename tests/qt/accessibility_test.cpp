@@ -1,7 +1,7 @@
 // What assistive technology finds and does through Qt's accessibility interfaces: every control
 // named as a person reading the page names it, of its real role, and text set or actions taken
 // through the interfaces reaching the layer as a person's typing and clicking do.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/accessible_names.h"
 #include "platform/tab_control.h"
@@ -27,7 +27,7 @@ namespace {
 
 using AccessibilityTest = QtHostTest;
 
-HWND Control(int id) { return GetDlgItem(Stand().currentPage, id); }
+HWND Control(int id) { return GetDlgItem(CurrentPage(), id); }
 
 std::int64_t Stored(const Field& field) { return FieldValue(*Editor().image, field); }
 
@@ -44,7 +44,7 @@ QAccessibleInterface* Accessible(int id) {
 std::string Name(int id) { return Accessible(id)->text(QAccessible::Name).toStdString(); }
 
 void ClickTab(int index) {
-  QTabBar* bar = qobject_cast<QTabWidget*>(qt::WidgetOf(Stand().tabControl))->tabBar();
+  QTabBar* bar = qobject_cast<QTabWidget*>(qt::WidgetOf(TabControl()))->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
@@ -100,7 +100,7 @@ TEST_F(AccessibilityTest, ListsReadAsTheirEntryLabelledByTheirLabel) {
                                {&fields::playerModel, 0x6111}}));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    StartStandIn(row.tab);
+    StartPages(row.tab);
     QAccessibleInterface* list = Accessible(row.id);
     EXPECT_EQ(list->role(), QAccessible::ComboBox);
     const ListReading read = Read(list);
@@ -164,7 +164,7 @@ TEST_F(AccessibilityTest, TheReadingFollowsEveryPick) {
        }},
   };
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   for (const PickRow& row : rows) {
     SCOPED_TRACE(row.name);
     row.pick(row.id, row.entry);
@@ -177,14 +177,14 @@ TEST_F(AccessibilityTest, TheReadingFollowsEveryPick) {
 
 TEST_F(AccessibilityTest, ButtonsReportTheirRealRoleAndTheLayersCheckState) {
   OpenCharacter(Hero());  // male
-  StartStandIn(0);
+  StartPages(0);
   EXPECT_EQ(Accessible(IDC_STANDARD_MALE)->role(), QAccessible::RadioButton);
   EXPECT_EQ(Accessible(IDC_STANDARD_FEMALE)->role(), QAccessible::RadioButton);
   EXPECT_TRUE(Accessible(IDC_STANDARD_MALE)->state().checkable);
   EXPECT_TRUE(Accessible(IDC_STANDARD_MALE)->state().checked);
   EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->state().checked);
   EXPECT_EQ(Name(IDC_STANDARD_FEMALE), "Female");
-  StartStandIn(1);
+  StartPages(1);
   EXPECT_EQ(Accessible(IDC_SPECIAL_MAX_QUANTITIES)->role(), QAccessible::CheckBox);
   EXPECT_EQ(Name(IDC_SPECIAL_MAX_QUANTITIES), "Max Quantitys");
 }
@@ -192,8 +192,8 @@ TEST_F(AccessibilityTest, ButtonsReportTheirRealRoleAndTheLayersCheckState) {
 TEST_F(AccessibilityTest, EveryEditOfEveryPageHasAName) {
   OpenCharacter(Hero());  // a fighter: one level, the other two level boxes without a caption
   for (const int tab : {0, 1, 2}) {
-    StartStandIn(tab);
-    for (HWND control : Stand().currentPage->children) {
+    StartPages(tab);
+    for (HWND control : CurrentPage()->children) {
       if (control->control != ControlKind::Edit && control->control != ControlKind::ComboBox) continue;
       EXPECT_FALSE(Name(control->id).empty()) << "tab " << tab << " control " << control->id;
     }
@@ -222,7 +222,7 @@ TEST_F(AccessibilityTest, TextSetThroughTheInterfaceReachesTheLayerAsTyping) {
   OpenCharacter(Hero());  // strength 10
   for (const SetTextRow& row : rows) {
     SCOPED_TRACE(row.name);
-    StartStandIn(0);
+    StartPages(0);
     QAccessibleInterface* strength = Accessible(IDC_STANDARD_STRENGTH);
     ASSERT_NE(strength->editableTextInterface(), nullptr);
     row.set(strength);
@@ -252,10 +252,10 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
   };
   for (const ActionRow& row : rows) {
     SCOPED_TRACE(row.name);
-    StopStandIn();  // its page commits into the image it leaves
+    StopPages();  // its page commits into the image it leaves
     ReleaseEditorState();
     OpenCharacter(Hero());  // male
-    StartStandIn(row.tab);
+    StartPages(row.tab);
     QAccessibleInterface* button = Accessible(row.id);
     const bool before = Control(row.id)->checkState == BST_CHECKED;
     ASSERT_TRUE(button->actionInterface()->actionNames().contains(row.action()));
@@ -268,10 +268,10 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
     }
   }
   // The radio already checked stays checked, as a click on it leaves it.
-  StopStandIn();
+  StopPages();
   ReleaseEditorState();
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   ASSERT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
   Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -279,7 +279,7 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
 }
 
 TEST_F(AccessibilityTest, ADisabledControlTakesNothingThroughTheInterface) {
-  StartStandIn(0);  // no file open: every editable control disabled
+  StartPages(0);  // no file open: every editable control disabled
   Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
   EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->actionInterface()->actionNames().contains(

@@ -1,7 +1,7 @@
 // Files dragged onto the main window: one local file reaches the layer as the person's drop, and
 // the drag is refused for a window that takes no files, for several files, for text and for
 // remote addresses. An edit under the pointer takes no part: the drop is the window's.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/drop_files.h"
 #include "resources/resource.h"
@@ -25,7 +25,7 @@ namespace {
 
 using DropTest = QtHostTest;
 
-QMainWindow* MainFrame() { return qobject_cast<QMainWindow*>(qt::WidgetOf(Stand().mainWindow)); }
+QMainWindow* MainFrame() { return qobject_cast<QMainWindow*>(qt::WidgetOf(MainWindow())); }
 
 std::unique_ptr<QMimeData> Carrying(const QList<QUrl>& urls, const QString& text = {}) {
   auto data = std::make_unique<QMimeData>();
@@ -44,7 +44,7 @@ bool DragAndDrop(QWidget* target, const QMimeData& data) {
   return drop.isAccepted();
 }
 
-// The paths of every drop the stand-in heard; each drop is finished here, as its procedure would.
+// The paths of every drop the main window heard; each drop is finished here, as its procedure would.
 std::vector<std::vector<std::string>> DropsHeard() {
   std::vector<std::vector<std::string>> drops;
   for (const Heard& heard : HeardOf(WM_DROPFILES)) {
@@ -62,11 +62,11 @@ std::vector<std::vector<std::string>> DropsHeard() {
 }
 
 TEST_F(DropTest, OneLocalFileDroppedOnTheWindowReachesTheLayer) {
-  StartStandIn(0);
+  StartPages(0);
   const QString name = QStringLiteral("/tmp/saves/h\u00e9ro.chr");
   EXPECT_FALSE(DragAndDrop(MainFrame(), *Carrying({QUrl::fromLocalFile(name)})));  // not accepting yet
 
-  DragAcceptFiles(Stand().mainWindow, TRUE);
+  DragAcceptFiles(MainWindow(), TRUE);
   EXPECT_TRUE(MainFrame()->acceptDrops());
   EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({QUrl::fromLocalFile(name)})));
   EXPECT_EQ(DropsHeard(), (std::vector<std::vector<std::string>>{{QFile::encodeName(name).toStdString()}}));
@@ -91,8 +91,8 @@ TEST_F(DropTest, ADroppedNameReachesTheLayerAsTheBytesOfTheOneFileItStandsFor) {
       {"U+FFFD shown by two files is refused",          {"\xff.chr", "\xef\xbf\xbd.chr"},  "%EF%BF%BD.chr",  "\xef\xbf\xbd.chr",   true},
       {"a name in UTF-8 is its own",                    {"h\xc3\xa9ro.chr"},                  "h%C3%A9ro.chr",  "h\xc3\xa9ro.chr",     false},
   };
-  StartStandIn(0);
-  DragAcceptFiles(Stand().mainWindow, TRUE);
+  StartPages(0);
+  DragAcceptFiles(MainWindow(), TRUE);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const ScratchFolder folder;
@@ -101,7 +101,7 @@ TEST_F(DropTest, ADroppedNameReachesTheLayerAsTheBytesOfTheOneFileItStandsFor) {
     ASSERT_TRUE(address.isLocalFile());
     EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({address})));
     const auto drops = DropsHeard();
-    Stand().heard.clear();
+    ForgetHeard();
     ASSERT_EQ(drops.size(), 1u);
     ASSERT_EQ(drops[0].size(), 1u);
     std::string path = drops[0][0];
@@ -114,8 +114,8 @@ TEST_F(DropTest, ADroppedNameReachesTheLayerAsTheBytesOfTheOneFileItStandsFor) {
 }
 
 TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {
-  StartStandIn(0);
-  DragAcceptFiles(Stand().mainWindow, TRUE);
+  StartPages(0);
+  DragAcceptFiles(MainWindow(), TRUE);
   struct Row {
     const char* name;
     std::unique_ptr<QMimeData> data;
@@ -134,8 +134,8 @@ TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {
 }
 
 TEST_F(DropTest, AnEditUnderThePointerTakesNoFile) {
-  StartStandIn(0);
-  DragAcceptFiles(Stand().mainWindow, TRUE);
+  StartPages(0);
+  DragAcceptFiles(MainWindow(), TRUE);
   auto* edit = Shown<QLineEdit>(IDC_STANDARD_STRENGTH);
   ASSERT_NE(edit, nullptr);
   EXPECT_FALSE(edit->acceptDrops());

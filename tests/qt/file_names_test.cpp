@@ -2,7 +2,7 @@
 // as "\uFFFD.chr" (and lists only the second): the name a person types or picks must reach the
 // program as the bytes of the one file it stands for, or be refused with the program's message for
 // a file it cannot open, never read or written as another file.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "document/load.h"
 #include "platform/dialogs.h"
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ constexpr char CharacterFilter[] = "Character v1.0 Files (*.chr)\0*.chr\0All Fil
 OPENFILENAMEA Settings(bool save, const std::string& folder) {
   OPENFILENAMEA settings;
   settings.lStructSize = sizeof(OPENFILENAMEA);
-  settings.hwndOwner = Stand().mainWindow;
+  settings.hwndOwner = MainWindow();
   settings.lpstrFilter = CharacterFilter;
   settings.lpstrInitialDir = folder.c_str();
   settings.lpstrTitle = save ? "Save As" : "Open";
@@ -156,7 +157,7 @@ TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStand
       // Qt shows no such folder: the dialog starts in the one above it, not wherever Qt was last.
       {"a start folder not in UTF-8",                     {},                                   {"\xfe"},         "\xfe", true,  QStringLiteral("new"),           No,  Chosen,    "new.chr",                  false},
   };
-  StartStandIn(0);
+  StartPages(0);
   for (const NameRow& row : rows) {
     SCOPED_TRACE(row.name);
     const ScratchFolder folder;
@@ -181,17 +182,15 @@ TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStand
     switch (row.outcome) {
       case Chosen:
         EXPECT_EQ(chose, TRUE);
+        EXPECT_FALSE(settings.nameNotExact);
         EXPECT_EQ(settings.lpstrFile, base + "/" + row.path);
         break;
-      case Refused: {
-        // A name no file call takes, shown as what was typed.
+      case Refused:
+        // Marked as a name no file call may take, and named as what was typed.
         EXPECT_EQ(chose, TRUE);
-        std::string shown = settings.lpstrFile;
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\0'), 1);
-        std::erase(shown, '\0');
-        EXPECT_EQ(shown, base + "/" + row.path);
+        EXPECT_TRUE(settings.nameNotExact);
+        EXPECT_EQ(settings.lpstrFile, base + "/" + row.path);
         break;
-      }
       case Cancelled:
         EXPECT_EQ(chose, FALSE);
         EXPECT_TRUE(settings.lpstrFile.empty());
@@ -219,7 +218,7 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
       {"Save As writes the one file a name stands for",    true,  {"\xff.chr"},                      "",         "\xff.chr", ""},
       {"Save As refuses a name two files show as",         true,  {"\xff.chr", "\xef\xbf\xbd.chr"}, "",         "",         "Error opening file, %1/\uFFFD.chr"},
   };
-  StartStandIn(0);
+  StartPages(0);
   for (const DocumentRow& row : rows) {
     SCOPED_TRACE(row.name);
     ReleaseEditorState();
@@ -237,7 +236,7 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
 
     BoxAnswers boxes(QMessageBox::Yes);
     TypeIntoDialog(QStringLiteral("\uFFFD.chr"));
-    RunFileDialog(Stand().mainWindow, row.saveAs ? "Save As" : "Open", row.saveAs ? 1 : 0);
+    ShowOutcome(MainWindow(), RunFileDialog(MainWindow(), row.saveAs ? "Save As" : "Open", row.saveAs ? FileDialogMode::SaveAs : FileDialogMode::Open));
 
     QStringList message;
     if (row.message[0] != '\0') message.append(QString::fromUtf8(row.message).arg(QString::fromStdString(start.substr(0, start.size() - 1))));
@@ -264,6 +263,12 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
     }
     if (row.read.empty() && row.written.empty()) {
       EXPECT_EQ(Contents(start), before) << "a file was made, or a backup written";
+    }
+    if (row.saveAs && row.written.empty()) {
+      // The refused name is not taken as the file being edited: the next Save targets the old one.
+      EXPECT_EQ(Editor().fullPath, std::optional<std::string>("/tmp/hero.chr"));
+      EXPECT_EQ(ShownFileName(), "hero.chr");
+      EXPECT_EQ(Editor().directory, std::optional<std::string>(start));
     }
   }
 }

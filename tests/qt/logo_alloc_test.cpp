@@ -7,7 +7,7 @@
 // repainting is what allocates on a real X server (tests/e2e/about_box_allocations.sh counts that).
 // And what the control shows stays what the transparent label it replaced showed: the icon over
 // the box's background, and every copy over both, pixel for pixel as Qt composes them.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/graphics.h"
 #include "platform/message_loop.h"
@@ -39,13 +39,13 @@ constexpr int Ticks = 1000;
 LRESULT QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(LogoAllocationTest, DrawingTicksAllocateNothing) {
-  StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, QuietProc, 0);
+  StartPages(0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), QuietProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   ASSERT_NE(qt::WidgetOf(logo), nullptr);
   HIMAGELIST frames = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
-  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
+  HDC surface = CreateCompatibleDC(GetDC(MainWindow()));
+  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(MainWindow()), 32, 32);
   SelectObject(surface, bitmap);
 
   QWidget* shown = qt::WidgetOf(logo);
@@ -79,17 +79,17 @@ constexpr int DrawingTicksPerCycle = 8;
 constexpr int Cycles = 125;
 
 TEST_F(LogoAllocationTest, TheRealAboutBoxTicksAllocateNothing) {
-  StartStandIn(0);
+  StartPages(0);
   ShellState& shell = Shell();
   About() = AboutState{};
   // What start-up makes for the box: the frames, the memory surface and its bitmap.
   shell.logoImages = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC windowContext = GetDC(Stand().mainWindow);
+  HDC windowContext = GetDC(MainWindow());
   shell.logoSurface = CreateCompatibleDC(windowContext);
   shell.logoBitmap = CreateCompatibleBitmap(windowContext, 32, 32);
-  ReleaseDC(Stand().mainWindow, windowContext);
+  ReleaseDC(MainWindow(), windowContext);
   SelectObject(shell.logoSurface, shell.logoBitmap);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, AboutBoxProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), AboutBoxProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);
@@ -128,16 +128,16 @@ struct PaintCounter : QObject {
 };
 
 TEST_F(LogoAllocationTest, ADrawingTickPaintsTheIconControlAlone) {
-  StartStandIn(0);
+  StartPages(0);
   ShellState& shell = Shell();
   About() = AboutState{};
   shell.logoImages = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC windowContext = GetDC(Stand().mainWindow);
+  HDC windowContext = GetDC(MainWindow());
   shell.logoSurface = CreateCompatibleDC(windowContext);
   shell.logoBitmap = CreateCompatibleBitmap(windowContext, 32, 32);
-  ReleaseDC(Stand().mainWindow, windowContext);
+  ReleaseDC(MainWindow(), windowContext);
   SelectObject(shell.logoSurface, shell.logoBitmap);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, AboutBoxProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), AboutBoxProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);
@@ -201,8 +201,8 @@ std::string FirstDifference(const QImage& shown, const QImage& expected) {
 }
 
 TEST_F(LogoAllocationTest, TheIconControlShowsWhatTheTransparentLabelShowed) {
-  StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, QuietProc, 0);
+  StartPages(0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), QuietProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);
@@ -225,8 +225,8 @@ TEST_F(LogoAllocationTest, TheIconControlShowsWhatTheTransparentLabelShowed) {
       pixels.push_back(alpha << 24 | channel << 16 | (channel * (i / 256) / 3) << 8 | (alpha - channel));
     }
   }
-  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
-  HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
+  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(MainWindow()), 32, 32);
+  HDC surface = CreateCompatibleDC(GetDC(MainWindow()));
   SelectObject(surface, bitmap);
   for (std::size_t i = 0; i < copies.size(); ++i) {
     bitmap->pixels = copies[i];

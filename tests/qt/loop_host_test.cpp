@@ -1,7 +1,7 @@
 // The program's message loop on Qt: it waits for Qt's events while a top-level window lives, a
 // person's input reaches the program from inside the wait, layer timers tick as Qt timers, and the
 // desktop is the screen's available area.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/message_loop.h"
 #include "platform/window_classes.h"
@@ -39,8 +39,8 @@ TEST_F(LoopHostTest, WithoutATopLevelWindowTheLoopEnds) {
 }
 
 TEST_F(LoopHostTest, APersonsInputReachesTheProgramFromInsideTheWait) {
-  StartStandIn(0);
-  QWidget* frame = qt::WidgetOf(Stand().mainWindow);
+  StartPages(0);
+  QWidget* frame = qt::WidgetOf(MainWindow());
   QTimer::singleShot(0, [frame] {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
     QTest::keyClick(frame, Qt::Key_Escape);
@@ -54,8 +54,8 @@ TEST_F(LoopHostTest, APersonsInputReachesTheProgramFromInsideTheWait) {
 }
 
 TEST_F(LoopHostTest, LayerTimersTickThroughTheLoopUntilKilled) {
-  StartStandIn(0);
-  HWND window = Stand().mainWindow;
+  StartPages(0);
+  HWND window = MainWindow();
   SetTimer(window, 5, 10, nullptr);
   ASSERT_EQ(LayerTimers().size(), 1);
   EXPECT_EQ(LayerTimers()[0]->interval(), 10);
@@ -74,11 +74,11 @@ TEST_F(LoopHostTest, LayerTimersTickThroughTheLoopUntilKilled) {
 }
 
 TEST_F(LoopHostTest, TimersDieWithTheirWindow) {
-  StartStandIn(0);
-  SetTimer(Stand().mainWindow, 1, 10, nullptr);
-  SetTimer(Stand().tabControl, 2, 10, nullptr);
+  StartPages(0);
+  SetTimer(MainWindow(), 1, 10, nullptr);
+  SetTimer(TabControl(), 2, 10, nullptr);
   EXPECT_EQ(LayerTimers().size(), 2);
-  StopStandIn();
+  StopPages();
   EXPECT_TRUE(LayerTimers().isEmpty());
 }
 

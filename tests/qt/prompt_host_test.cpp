@@ -1,6 +1,6 @@
 // Message boxes and file dialogs as Qt's modal dialogs: what they show, who owns them, and what
 // each way of answering them returns to the program.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/dialogs.h"
 #include "platform/message_loop.h"
@@ -58,8 +58,8 @@ TEST_F(PromptHostTest, MessageBoxesShowTheTextsAndReturnTheButton) {
       {"OK", MB_OK, [](QMessageBox* b) { QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton); }, IDOK},
       {"Escape on OK", MB_OK, [](QMessageBox* b) { QTest::keyClick(b, Qt::Key_Escape); }, IDOK},
   };
-  StartStandIn(0);
-  QWidget* owner = qt::WidgetOf(Stand().mainWindow);
+  StartPages(0);
+  QWidget* owner = qt::WidgetOf(MainWindow());
   for (const BoxRow& row : rows) {
     SCOPED_TRACE(row.name);
     QString text, caption;
@@ -75,7 +75,7 @@ TEST_F(PromptHostTest, MessageBoxesShowTheTextsAndReturnTheButton) {
       modality = box->windowModality();
       answer(box);
     });
-    const int result = MessageBoxA(Stand().currentPage, "This will overwrite existing file hero.chr, Proceed?",
+    const int result = MessageBoxA(CurrentPage(), "This will overwrite existing file hero.chr, Proceed?",
                                    "Save", row.type);
     EXPECT_EQ(result, row.result);
     EXPECT_EQ(text, QStringLiteral("This will overwrite existing file hero.chr, Proceed?"));
@@ -87,8 +87,8 @@ TEST_F(PromptHostTest, MessageBoxesShowTheTextsAndReturnTheButton) {
 }
 
 TEST_F(PromptHostTest, TimerTicksAreDispatchedWhileABoxIsOpen) {
-  StartStandIn(0);
-  SetTimer(Stand().mainWindow, 7, 1, nullptr);
+  StartPages(0);
+  SetTimer(MainWindow(), 7, 1, nullptr);
   // The box is answered once the main window has heard a tick from inside the box's own loop.
   WhenShown<QMessageBox>([](QMessageBox* box) {
     auto* watch = new QTimer(box);
@@ -97,10 +97,10 @@ TEST_F(PromptHostTest, TimerTicksAreDispatchedWhileABoxIsOpen) {
     });
     watch->start(1);
   });
-  MessageBoxA(Stand().mainWindow, "Not enough memory.", "Memory Error", MB_OK);
+  MessageBoxA(MainWindow(), "Not enough memory.", "Memory Error", MB_OK);
   ASSERT_FALSE(HeardOf(WM_TIMER).empty());
   EXPECT_EQ(HeardOf(WM_TIMER)[0].wParam, 7u);
-  KillTimer(Stand().mainWindow, 7);
+  KillTimer(MainWindow(), 7);
 }
 
 constexpr char CharacterFilter[] = "Character v1.0 Files (*.chr)\0*.chr\0All Files (*.*)\0*.*\0";
@@ -109,7 +109,7 @@ constexpr char CharacterFilter[] = "Character v1.0 Files (*.chr)\0*.chr\0All Fil
 OPENFILENAMEA Settings(const char* title, const std::string& folder, DWORD flags) {
   OPENFILENAMEA settings;
   settings.lStructSize = sizeof(OPENFILENAMEA);
-  settings.hwndOwner = Stand().mainWindow;
+  settings.hwndOwner = MainWindow();
   settings.lpstrFilter = CharacterFilter;
   settings.nFilterIndex = 1;
   settings.lpstrInitialDir = folder.c_str();
@@ -139,7 +139,7 @@ Shown Record(QFileDialog* dialog) {
 }
 
 TEST_F(PromptHostTest, OpenDialogShowsTheRequestAndReturnsTheChosenFile) {
-  StartStandIn(0);
+  StartPages(0);
   const ScratchFolder folder;
   const std::string hero = folder.Path("hero.chr");
   WriteBytes(hero, {'C', 'H', 'R'});
@@ -164,12 +164,12 @@ TEST_F(PromptHostTest, OpenDialogShowsTheRequestAndReturnsTheChosenFile) {
   EXPECT_EQ(shown.mode, QFileDialog::ExistingFile);
   EXPECT_EQ(shown.accept, QFileDialog::AcceptOpen);
   EXPECT_FALSE(shown.native);
-  EXPECT_EQ(shown.parent, qt::WidgetOf(Stand().mainWindow));
+  EXPECT_EQ(shown.parent, qt::WidgetOf(MainWindow()));
   EXPECT_EQ(QDir::currentPath(), before);
 }
 
 TEST_F(PromptHostTest, SaveDialogConfirmsOverwritingAndAddsTheDefaultSuffix) {
-  StartStandIn(0);
+  StartPages(0);
   const ScratchFolder folder;
   const std::string start = QDir(QString::fromStdString(folder.Path(""))).absolutePath().toStdString();
   Shown shown;
@@ -238,7 +238,7 @@ Columns Measure(QFileDialog* dialog) {
 }
 
 TEST_F(PromptHostTest, FileDialogsOpenWideEnoughToReadTheNameSizeAndDateOfEveryFile) {
-  StartStandIn(0);
+  StartPages(0);
   const std::string folder = QDir::tempPath().toStdString();
   struct Row {
     int pointSize;  // 0: the application's own
@@ -273,7 +273,7 @@ TEST_F(PromptHostTest, FileDialogsOpenWideEnoughToReadTheNameSizeAndDateOfEveryF
 }
 
 TEST_F(PromptHostTest, ACancelledDialogChoosesNothing) {
-  StartStandIn(0);
+  StartPages(0);
   const std::string folder = QDir::tempPath().toStdString();
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "Save As" : "Open");

@@ -1,9 +1,10 @@
 // The window mirror: a person's typing, picks, clicks, tab clicks, menu choices, Escape and the
 // close box reach the layer as the layer's person calls and messages; the widgets show what the
 // layer holds; and the pages are laid out from their templates in dialog units.
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "pages/pages.h"
+#include "platform/accessible_names.h"
 #include "platform/graphics.h"
 #include "platform/menus.h"
 #include "platform/tab_control.h"
@@ -39,13 +40,13 @@ namespace {
 
 using WindowHostTest = QtHostTest;
 
-HWND Control(int id) { return GetDlgItem(Stand().currentPage, id); }
+HWND Control(int id) { return GetDlgItem(CurrentPage(), id); }
 
 std::int64_t Stored(const Field& field) { return FieldValue(*Editor().image, field); }
 
-QMainWindow* MainFrame() { return qobject_cast<QMainWindow*>(qt::WidgetOf(Stand().mainWindow)); }
+QMainWindow* MainFrame() { return qobject_cast<QMainWindow*>(qt::WidgetOf(MainWindow())); }
 
-QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(qt::WidgetOf(Stand().tabControl)); }
+QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(qt::WidgetOf(TabControl())); }
 
 CharacterImage Hero() {
   return MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}, {&fields::charClass, 2},
@@ -123,7 +124,7 @@ TEST_F(WindowHostTest, TypingReachesTheLayerThroughTheEditsRules) {
   OpenCharacter(Hero());
   for (const TypingRow& row : rows) {
     SCOPED_TRACE(row.name);
-    StartStandIn(row.tab);
+    StartPages(row.tab);
     QLineEdit* edit = Shown<QLineEdit>(row.id);
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->isEnabled());
@@ -135,7 +136,7 @@ TEST_F(WindowHostTest, TypingReachesTheLayerThroughTheEditsRules) {
 
 TEST_F(WindowHostTest, TypedNumbersAreCommittedByTheNextTabChange) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   Retype(Shown<QLineEdit>(IDC_STANDARD_DEXTERITY), QStringLiteral("16"));
   ClickTab(1);
   EXPECT_EQ(Stored(fields::dexterity), 16);
@@ -143,7 +144,7 @@ TEST_F(WindowHostTest, TypedNumbersAreCommittedByTheNextTabChange) {
 
 TEST_F(WindowHostTest, TextInTheThac0EditThatIsNoNumberStoresZero) {
   OpenCharacter(MakeCharacter({{&fields::thac0, 12}}));
-  StartStandIn(2);
+  StartPages(2);
   QLineEdit* thac0 = Shown<QLineEdit>(IDC_ADVANCED_THAC0);
   QTest::keyClick(thac0, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(thac0, QStringLiteral("abc"));  // over the selected "12"
@@ -154,7 +155,7 @@ TEST_F(WindowHostTest, TextInTheThac0EditThatIsNoNumberStoresZero) {
 
 TEST_F(WindowHostTest, TextTheLayerRefusesIsReplacedByTheLayersText) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   QLineEdit* edit = Shown<QLineEdit>(IDC_STANDARD_STRENGTH);
   const std::string before = GetWindowTextA(Control(IDC_STANDARD_STRENGTH));
   // What a paste past the validator would hand over: the number-only edit refuses it.
@@ -166,7 +167,7 @@ TEST_F(WindowHostTest, TextTheLayerRefusesIsReplacedByTheLayersText) {
 
 TEST_F(WindowHostTest, ChoosingAListEntryCommitsThePage) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   Retype(Shown<QLineEdit>(IDC_STANDARD_STRENGTH), QStringLiteral("15"));
   QComboBox* race = Shown<QComboBox>(IDC_STANDARD_RACE);
   ASSERT_NE(race, nullptr);
@@ -176,7 +177,7 @@ TEST_F(WindowHostTest, ChoosingAListEntryCommitsThePage) {
   EXPECT_EQ(race->currentText(), QStringLiteral("Elf"));
 }
 
-// A dialog of the Standard page's template under the stand-in's tab control whose procedure
+// A dialog of the Standard page's template under the page driver's tab control whose procedure
 // records what it hears, with every control enabled.
 struct RecordingPage {
   HWND dialog;
@@ -194,14 +195,14 @@ LRESULT RecordingPageProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND StartRecordingPage(int templateId) {
-  StartStandIn(0);
-  DestroyWindow(Stand().currentPage);
-  Stand().currentPage = nullptr;
+  StartPages(0);
+  DestroyWindow(CurrentPage());
+  SetCurrentPage(nullptr);
   Recording() = RecordingPage{};
-  HWND page = CreateDialogParamA(nullptr, templateId, Stand().tabControl, RecordingPageProc, 0);
+  HWND page = CreateDialogParamA(nullptr, templateId, TabControl(), RecordingPageProc, 0);
   for (HWND control : page->children) EnableWindow(control, TRUE);
   ShowWindow(page, SW_SHOW);
-  Stand().currentPage = page;
+  SetCurrentPage(page);
   Recording().dialog = page;
   Recording().heard.clear();
   return page;
@@ -270,7 +271,7 @@ TEST_F(WindowHostTest, ButtonsShowTheLayersCheckStateNotQtsOwn) {
 
 TEST_F(WindowHostTest, ClickingARadioButtonGoesThroughTheLayersGroup) {
   OpenCharacter(Hero());  // male
-  StartStandIn(0);
+  StartPages(0);
   QRadioButton* male = Shown<QRadioButton>(IDC_STANDARD_MALE);
   QRadioButton* female = Shown<QRadioButton>(IDC_STANDARD_FEMALE);
   ASSERT_TRUE(male->isChecked());
@@ -287,7 +288,7 @@ TEST_F(WindowHostTest, ClickingARadioButtonGoesThroughTheLayersGroup) {
 
 TEST_F(WindowHostTest, ClickingTheCheckBoxTogglesItInTheLayer) {
   OpenCharacter(Hero());
-  StartStandIn(1);
+  StartPages(1);
   QCheckBox* maxQuantities = Shown<QCheckBox>(IDC_SPECIAL_MAX_QUANTITIES);
   const bool before = maxQuantities->isChecked();
   QTest::mouseClick(maxQuantities, Qt::LeftButton);
@@ -297,13 +298,13 @@ TEST_F(WindowHostTest, ClickingTheCheckBoxTogglesItInTheLayer) {
 
 TEST_F(WindowHostTest, ClickingATabMakesTheLayerChangeThePage) {
   OpenCharacter(Hero());
-  StartStandIn(0);
-  const QPointer<QWidget> standardPage = qt::WidgetOf(Stand().currentPage);
+  StartPages(0);
+  const QPointer<QWidget> standardPage = qt::WidgetOf(CurrentPage());
   ClickTab(2);
-  EXPECT_EQ(Stand().tabControl->selection, 2);
+  EXPECT_EQ(TabControl()->selection, 2);
   EXPECT_EQ(HeardOf(WM_NOTIFY).size(), 1u);
-  EXPECT_EQ(Stand().currentPage->templateId, IDD_ADVANCED);
-  QWidget* advanced = qt::WidgetOf(Stand().currentPage);
+  EXPECT_EQ(CurrentPage()->templateId, IDD_ADVANCED);
+  QWidget* advanced = qt::WidgetOf(CurrentPage());
   ASSERT_NE(advanced, nullptr);
   EXPECT_EQ(advanced->parentWidget(), Tabs());
   EXPECT_TRUE(advanced->isVisible());
@@ -316,7 +317,7 @@ TEST_F(WindowHostTest, ClickingATabMakesTheLayerChangeThePage) {
 }
 
 TEST_F(WindowHostTest, MenuShowsTheLayersMenuAndChoicesArriveAsCommands) {
-  StartStandIn(0);
+  StartPages(0);
   QMenuBar* bar = MainFrame()->menuBar();
   ASSERT_EQ(bar->actions().size(), 2);
   EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("&File"));
@@ -332,8 +333,8 @@ TEST_F(WindowHostTest, MenuShowsTheLayersMenuAndChoicesArriveAsCommands) {
 }
 
 TEST_F(WindowHostTest, GrayedItemsFollowTheLayerAndSendNothing) {
-  StartStandIn(0);
-  HMENU menu = GetMenu(Stand().mainWindow);
+  StartPages(0);
+  HMENU menu = GetMenu(MainWindow());
   QAction* save = MenuAction(QStringLiteral("&Save\tCtrl+S"));
   ASSERT_NE(save, nullptr);
   EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | MF_GRAYED);
@@ -347,7 +348,7 @@ TEST_F(WindowHostTest, GrayedItemsFollowTheLayerAndSendNothing) {
 }
 
 TEST_F(WindowHostTest, MenuLabelsBindNoKeys) {
-  StartStandIn(0);
+  StartPages(0);
   QMainWindow* frame = MainFrame();
   frame->activateWindow();
   QCoreApplication::processEvents();
@@ -358,7 +359,7 @@ TEST_F(WindowHostTest, MenuLabelsBindNoKeys) {
 
 TEST_F(WindowHostTest, EscapeReachesTheMainWindowOnlyWhenItHasTheFocusItself) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   QMainWindow* frame = MainFrame();
   frame->activateWindow();
   QCoreApplication::processEvents();
@@ -375,20 +376,20 @@ TEST_F(WindowHostTest, EscapeReachesTheMainWindowOnlyWhenItHasTheFocusItself) {
 }
 
 TEST_F(WindowHostTest, TheCloseBoxIsWmCloseAndTheLayerDecides) {
-  StartStandIn(0);
+  StartPages(0);
   const QPointer<QMainWindow> frame = MainFrame();
   frame->close();
   EXPECT_EQ(HeardOf(WM_CLOSE).size(), 1u);
-  EXPECT_FALSE(IsWindow(Stand().mainWindow));  // the default procedure destroyed it
+  EXPECT_FALSE(IsWindow(MainWindow()));  // the default procedure destroyed it
   DeleteGoneWidgets();
   EXPECT_TRUE(frame.isNull());
 }
 
 TEST_F(WindowHostTest, MainWindowShowsTheLayersTitleIconAndPlace) {
-  StartStandIn(0);
+  StartPages(0);
   QMainWindow* frame = MainFrame();
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Skaldrun"));
-  SetWindowTextA(Stand().mainWindow, "Skaldrun - [hero.chr]");
+  SetWindowTextA(MainWindow(), "Skaldrun - [hero.chr]");
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Skaldrun - [hero.chr]"));
   const QList<QSize> sizes = frame->windowIcon().availableSizes();
   EXPECT_TRUE(sizes.contains(QSize(32, 32)));
@@ -398,21 +399,21 @@ TEST_F(WindowHostTest, MainWindowShowsTheLayersTitleIconAndPlace) {
 }
 
 TEST_F(WindowHostTest, ClientAreaHoldsTheTabControlAndPageAndResizingLeavesThemAlone) {
-  StartStandIn(0);
+  StartPages(0);
   QMainWindow* frame = MainFrame();
   QTabWidget* tabs = Tabs();
   // The page at (2, 16) within the tab control, as far again from its right and bottom edges.
   const QRect expected(8, 8, qt::DialogXToPixels(2 + 260 + 2), qt::DialogYToPixels(16 + 184 + 2));
   EXPECT_EQ(tabs->geometry(), expected);
   EXPECT_EQ(frame->centralWidget()->size(), QSize(expected.right() + 1 + 8, expected.bottom() + 1 + 8));
-  const QWidget* page = qt::WidgetOf(Stand().currentPage);
+  const QWidget* page = qt::WidgetOf(CurrentPage());
   EXPECT_EQ(page->geometry(), QRect(qt::DialogXToPixels(2), qt::DialogYToPixels(16), qt::DialogXToPixels(260),
                                     qt::DialogYToPixels(184)));
   EXPECT_LE(tabs->tabBar()->geometry().bottom(), page->geometry().top()) << "the tabs overlap the page";
 
   frame->resize(frame->size() + QSize(120, 90));
   EXPECT_EQ(tabs->geometry(), expected);
-  EXPECT_EQ(qt::WidgetOf(Stand().currentPage)->geometry().size(), page->geometry().size());
+  EXPECT_EQ(qt::WidgetOf(CurrentPage())->geometry().size(), page->geometry().size());
 }
 
 // A style sheet for the whole program while it lives, taken back whatever the test asserted.
@@ -428,12 +429,12 @@ TEST_F(WindowHostTest, ATabBarTallerThanThePagesPlaceMovesEveryPageBelowIt) {
   OpenCharacter(Hero());
   for (const int tab : {0, 1, 2}) {
     SCOPED_TRACE(tab);
-    StartStandIn(tab);
+    StartPages(tab);
     QTabWidget* tabs = Tabs();
     QCoreApplication::processEvents();  // the tab widget lays its bar out once shown
     const QRect bar = tabs->tabBar()->geometry();
     ASSERT_GE(bar.height(), 60);
-    const QRect page = qt::WidgetOf(Stand().currentPage)->geometry();
+    const QRect page = qt::WidgetOf(CurrentPage())->geometry();
     EXPECT_LT(bar.bottom(), page.top()) << "the tabs cover the top of the page";
     EXPECT_EQ(page.left(), qt::DialogXToPixels(2));
     EXPECT_EQ(page.size(), QSize(qt::DialogXToPixels(260), qt::DialogYToPixels(184)));
@@ -443,9 +444,22 @@ TEST_F(WindowHostTest, ATabBarTallerThanThePagesPlaceMovesEveryPageBelowIt) {
   }
 }
 
+// The main window's re-synchronisation reaches the page the Qt host shows: opened after the page
+// was made, the character shows in enabled widgets once UM_REFRESH is sent, as after Open.
+TEST_F(WindowHostTest, ARefreshOfTheMainWindowShowsTheCharacterOnThePage) {
+  StartPages(0);
+  ASSERT_FALSE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->isEnabled());
+  OpenCharacter(Hero());  // strength 10
+  SendMessageA(MainWindow(), UM_REFRESH, 0, 0);
+  EXPECT_TRUE(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->isEnabled());
+  EXPECT_EQ(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text(), QStringLiteral("10"));
+  EXPECT_TRUE(Shown<QComboBox>(IDC_STANDARD_RACE)->isEnabled());
+  EXPECT_TRUE(qt::WidgetOf(CurrentPage())->isVisible());
+}
+
 TEST_F(WindowHostTest, GroupBoxTitlesAreCentredWhereTheTemplateSaysSo) {
-  StartStandIn(1);
-  for (HWND control : Stand().currentPage->children) {
+  StartPages(1);
+  for (HWND control : CurrentPage()->children) {
     if (control->control != ControlKind::GroupBox) continue;
     const auto* box = qobject_cast<QGroupBox*>(qt::WidgetOf(control));
     ASSERT_NE(box, nullptr);
@@ -456,53 +470,33 @@ TEST_F(WindowHostTest, GroupBoxTitlesAreCentredWhereTheTemplateSaysSo) {
   EXPECT_EQ(Shown<QGroupBox>(-1)->title(), QStringLiteral("Stealth"));  // the first box: centred
 }
 
-struct NameRow {
-  int tab;
-  int id;
-  const char* name;
-};
-
+// The layer names every control (platform/accessible_names.h, tested there); the widget must
+// carry that very name, for every control of every page that has one.
 TEST_F(WindowHostTest, EveryEditableControlIsNamedByItsLabel) {
-  const NameRow rows[] = {
-      {0, IDC_STANDARD_STRENGTH, "Str:"},
-      {0, IDC_STANDARD_DEXTERITY, "Dex:"},
-      {0, IDC_STANDARD_CHARISMA, "Cha:"},
-      {0, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage"},
-      {0, IDC_STANDARD_MALE, "Male"},
-      {0, IDC_STANDARD_FEMALE, "Female"},
-      {0, IDC_STANDARD_RACE, "Race"},
-      {0, IDC_STANDARD_CLASS, "Class"},
-      {0, IDC_STANDARD_ALIGNMENT, "Alignment"},
-      {0, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)"},
-      {0, IDC_STANDARD_SPECIALIST, "Specialist"},
-      {1, IDC_SPECIAL_STEALTH, "Stealth"},
-      {1, IDC_SPECIAL_PICK_POCKETS, "Pick Pockets"},
-      {1, IDC_SPECIAL_LONG_SWORD, "L.Sword:"},
-      {1, IDC_SPECIAL_SPIKED, "Spiked:"},
-      {1, IDC_SPECIAL_MISSILE, "Missile:"},
-      {1, IDC_SPECIAL_HIT_POINTS, "Hit Point Base"},
-      {1, IDC_SPECIAL_ATTACKS, "Num of Attacks"},
-      {1, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)"},
-      {1, IDC_SPECIAL_MAX_QUANTITIES, "Max Quantitys"},
-      {2, IDC_ADVANCED_SAVE_DEATH, "Paralyzation, Poison and Death Magic:"},
-      {2, IDC_ADVANCED_SAVE_WANDS, "Rod, Staff or Wand:"},
-      {2, IDC_ADVANCED_SAVE_SPELL, "Spell:"},
-      {2, IDC_ADVANCED_THAC0, "THAC0 Base"},
-      {2, IDC_ADVANCED_LORE, "Lore Rating"},
-  };
   OpenCharacter(Hero());
-  int shownTab = -1;
-  for (const NameRow& row : rows) {
-    if (row.tab != shownTab) StartStandIn(row.tab);
-    shownTab = row.tab;
-    QWidget* widget = qt::WidgetOf(Control(row.id));
-    ASSERT_NE(widget, nullptr) << row.id;
-    EXPECT_EQ(widget->accessibleName().toStdString(), row.name) << "control " << row.id;
+  for (const int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    StartPages(tab);
+    int named = 0;
+    for (HWND control : CurrentPage()->children) {
+      const std::string name = AccessibleName(control);
+      const bool editable = control->control == ControlKind::Edit || control->control == ControlKind::ComboBox ||
+                            control->control == ControlKind::RadioButton || control->control == ControlKind::CheckBox;
+      if (editable) {
+        EXPECT_FALSE(name.empty()) << "control " << control->id << " has no name";
+      }
+      if (name.empty()) continue;
+      ++named;
+      QWidget* widget = qt::WidgetOf(control);
+      ASSERT_NE(widget, nullptr) << control->id;
+      EXPECT_EQ(widget->accessibleName().toStdString(), name) << "control " << control->id;
+    }
+    EXPECT_GT(named, 0);
   }
   // The level edits are named by their boxes, whose captions the page sets after the class.
   ReleaseEditorState();
   OpenCharacter(MakeCharacter({{&fields::charClass, 10}}));  // Fighter/Mage/Thief: three levels
-  StartStandIn(2);
+  StartPages(2);
   for (const auto& [edit, box] : {std::pair{IDC_ADVANCED_LEVEL1, IDC_ADVANCED_LEVEL1_BOX},
                                   {IDC_ADVANCED_LEVEL2, IDC_ADVANCED_LEVEL2_BOX},
                                   {IDC_ADVANCED_LEVEL3, IDC_ADVANCED_LEVEL3_BOX}}) {
@@ -515,8 +509,8 @@ TEST_F(WindowHostTest, LabelLinesStandLevelWithTheirEdits) {
   // Each label line is one font height, 8 dialog units, below the one before, as the edits are
   // 16 units apart: so a label of n lines is n font heights high and starts where its template says.
   for (const int tab : {0, 1, 2}) {
-    StartStandIn(tab);
-    for (HWND control : Stand().currentPage->children) {
+    StartPages(tab);
+    for (HWND control : CurrentPage()->children) {
       if (control->control != ControlKind::Static) continue;
       const auto* label = qobject_cast<QLabel*>(qt::WidgetOf(control));
       ASSERT_NE(label, nullptr);
@@ -534,9 +528,9 @@ std::string OutputPath(const std::string& name) { return std::string(SKALDRUN_QT
 TEST_F(WindowHostTest, EachPageGrabsAtItsTemplatesSizeInPixels) {
   OpenCharacter(Hero());
   for (const int tab : {0, 1, 2}) {
-    StartStandIn(tab);
-    const int templateId = Stand().currentPage->templateId;
-    const QPixmap shot = qt::WidgetOf(Stand().currentPage)->grab();
+    StartPages(tab);
+    const int templateId = CurrentPage()->templateId;
+    const QPixmap shot = qt::WidgetOf(CurrentPage())->grab();
     EXPECT_EQ(shot.size(), QSize(qt::DialogXToPixels(260), qt::DialogYToPixels(184))) << templateId;
     EXPECT_TRUE(shot.save(QString::fromStdString(OutputPath("page_" + std::to_string(templateId) + ".png"))));
     EXPECT_TRUE(MainFrame()->grab().save(QString::fromStdString(OutputPath("main_window_tab" + std::to_string(tab) + ".png"))));
@@ -549,9 +543,9 @@ LRESULT SilentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) {
-  StartStandIn(0);
+  StartPages(0);
   Recording() = RecordingPage{};
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, SilentProc, 0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), SilentProc, 0);
   ASSERT_NE(box, nullptr);
   QWidget* shown = qt::WidgetOf(box);
   ASSERT_NE(shown, nullptr);
@@ -594,12 +588,12 @@ TEST_F(WindowHostTest, AboutBoxIsAFramelessTopmostBoxInFrontCentredOnTheScreen) 
 }
 
 TEST_F(WindowHostTest, TheLogoControlShowsThePixelsCopiedOntoIt) {
-  StartStandIn(0);
-  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, Stand().tabControl, SilentProc, 0);
+  StartPages(0);
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, TabControl(), SilentProc, 0);
   HWND logo = GetDlgItem(box, IDC_ABOUT_LOGO);
   HIMAGELIST frames = ImageList_LoadImageA(nullptr, IDB_LOGO, 32, 0, CLR_NONE, IMAGE_BITMAP, 0);
-  HDC surface = CreateCompatibleDC(GetDC(Stand().mainWindow));
-  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(Stand().mainWindow), 32, 32);
+  HDC surface = CreateCompatibleDC(GetDC(MainWindow()));
+  HBITMAP bitmap = CreateCompatibleBitmap(GetDC(MainWindow()), 32, 32);
   SelectObject(surface, bitmap);
   QWidget* shown = qt::WidgetOf(logo);
   ASSERT_NE(shown, nullptr);

@@ -2,7 +2,7 @@
 // than the window: Qt's offscreen screen made as the command line says, then the program's place
 // for that desktop:
 //   qt_work_area_tests [--screen=X,Y,WIDTH,HEIGHT] [--scale=FACTOR] [GoogleTest options]
-#include "tests/qt/stand_in_window.h"
+#include "tests/qt/qt_fixture.h"
 
 #include "platform/window_classes.h"
 #include "shell/shell_state.h"
@@ -27,8 +27,8 @@ TEST_F(WorkAreaTest, TheMainWindowLiesAtTheProgramsPlaceWithinTheWorkArea) {
   GetClientRect(GetDesktopWindow(), &desktop);
   EXPECT_EQ(QSize(desktop.right, desktop.bottom), area.size()) << "the layer's desktop is the work area";
   const WindowPlacement place = PlaceMainWindow(desktop.right, desktop.bottom);
-  StartStandInAt(0, place.x, place.y);
-  const auto* frame = qobject_cast<QMainWindow*>(qt::WidgetOf(Stand().mainWindow));
+  StartPagesAt(0, place.x, place.y);
+  const auto* frame = qobject_cast<QMainWindow*>(qt::WidgetOf(MainWindow()));
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(frame->isVisible());
   const QRect shown = frame->frameGeometry();

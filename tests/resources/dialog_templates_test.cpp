@@ -1,6 +1,7 @@
 // The dialog templates: the rows the pages and the hosts rely on.
 #include "resources/dialog_templates.h"
 
+#include "pages/page_controls.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ bool IsEditable(ControlKind kind) {
          kind == ControlKind::ComboBox;
 }
 
+// In tab order, as PageControlTables holds the pages' tables.
 constexpr int PageTemplates[] = {IDD_STANDARD, IDD_SPECIAL, IDD_ADVANCED};
 
 TEST(DialogTemplates, PagesShareOneHeaderAndTheAboutBoxHasItsOwn) {
@@ -70,26 +73,23 @@ TEST(DialogTemplates, ResourceNumbersAreTheResourcesOwn) {
   EXPECT_EQ(IDC_ADVANCED_LEVEL3_BOX, 1056);
 }
 
-// Every control ID of each template, as resources/resource.h names them (in its order there).
+// Every control ID of each template: on a page the IDs of its control table, the "Female" button
+// beside "Male" and the level boxes, which are no controls of a table.
 struct NamedControls {
   int templateId;
   std::vector<int> ids;
 };
+
+std::vector<int> TableIds(std::span<const PageControl> table, std::vector<int> others) {
+  for (const PageControl& control : table) others.push_back(control.id);
+  return others;
+}
+
 const NamedControls Named[] = {
-    {IDD_STANDARD,
-     {IDC_STANDARD_STRENGTH, IDC_STANDARD_DEXTERITY, IDC_STANDARD_CONSTITUTION, IDC_STANDARD_INTELLIGENCE,
-      IDC_STANDARD_WISDOM, IDC_STANDARD_CHARISMA, IDC_STANDARD_STRENGTH_PERCENT, IDC_STANDARD_MALE, IDC_STANDARD_FEMALE,
-      IDC_STANDARD_RACE, IDC_STANDARD_CLASS, IDC_STANDARD_ALIGNMENT, IDC_STANDARD_RACIAL_ENEMY,
-      IDC_STANDARD_SPECIALIST}},
-    {IDD_SPECIAL,
-     {IDC_SPECIAL_STEALTH, IDC_SPECIAL_FIND_TRAPS, IDC_SPECIAL_OPEN_LOCKS, IDC_SPECIAL_PICK_POCKETS,
-      IDC_SPECIAL_SHORT_SWORD, IDC_SPECIAL_BOW, IDC_SPECIAL_SPEAR, IDC_SPECIAL_BLUNT, IDC_SPECIAL_SPIKED, IDC_SPECIAL_AXE,
-      IDC_SPECIAL_HIT_POINTS, IDC_SPECIAL_MISSILE, IDC_SPECIAL_ATTACKS, IDC_SPECIAL_PLAYER_MODEL,
-      IDC_SPECIAL_LONG_SWORD, IDC_SPECIAL_MAX_QUANTITIES}},
+    {IDD_STANDARD, TableIds(StandardControls, {IDC_STANDARD_FEMALE})},
+    {IDD_SPECIAL, TableIds(SpecialControls, {})},
     {IDD_ADVANCED,
-     {IDC_ADVANCED_SAVE_WANDS, IDC_ADVANCED_SAVE_POLYMORPH, IDC_ADVANCED_SAVE_BREATH, IDC_ADVANCED_SAVE_SPELL,
-      IDC_ADVANCED_SAVE_DEATH, IDC_ADVANCED_THAC0, IDC_ADVANCED_LORE, IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2,
-      IDC_ADVANCED_LEVEL1, IDC_ADVANCED_LEVEL3, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX}},
+     TableIds(AdvancedControls, {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX})},
     {IDD_ABOUT, {IDC_ABOUT_OK, IDC_ABOUT_LOGO}},
 };
 
@@ -294,20 +294,25 @@ TEST(DialogTemplates, DisabledAtStartExactlyTheEditableControls) {
   }
 }
 
+// The edits of each page are the edit rows of its control table.
 TEST(DialogTemplates, EveryEditIsNumberOnlyButThac0) {
   const std::uint32_t editStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL;
-  int edits = 0;
-  for (int id : PageTemplates) {
+  for (std::size_t tab = 0; tab < std::size(PageTemplates); ++tab) {
+    const int id = PageTemplates[tab];
+    std::vector<int> edits;
     for (const DialogItem& item : FindDialogTemplate(id)->items) {
       if (item.kind != ControlKind::Edit) continue;
       SCOPED_TRACE(testing::Message() << "template " << id << " edit " << item.id);
-      ++edits;
+      edits.push_back(item.id);
       const bool thac0 = id == IDD_ADVANCED && item.id == IDC_ADVANCED_THAC0;
       EXPECT_EQ(item.style, thac0 ? editStyle : editStyle | ES_NUMBER);
       EXPECT_EQ(item.exStyle, WS_EX_STATICEDGE);
     }
+    std::vector<int> editRows;
+    for (const PageControl& control : PageControlTables[tab])
+      if (control.kind == EntryKind::NumberEdit || control.kind == EntryKind::SignedEdit) editRows.push_back(control.id);
+    EXPECT_EQ(Sorted(edits), Sorted(editRows)) << "template " << id;
   }
-  EXPECT_EQ(edits, 7 + 14 + 10);
 }
 
 TEST(DialogTemplates, GroupBoxesCentredWhereTheirPageCentresThem) {

@@ -119,7 +119,7 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save
-  EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak"))[fields::racialEnemy.offset], 104);
+  EXPECT_EQ(ReadBytes(folder.Path(BackupFileName))[fields::racialEnemy.offset], 104);
 }
 
 TEST_F(ShellTest, APathWithBlanksGivenWholeLoads) {
@@ -225,7 +225,7 @@ TEST_F(ShellTest, ADroppedFileOpensAsTheOpenDialogWouldOpenIt) {
     EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "9");
     EXPECT_EQ(Editor().fullPath, second);
     EXPECT_EQ(Editor().directory, folder.Path(""));
-    EXPECT_EQ(ReadBytes(folder.Path("skaldrun.bak")), secondImage.bytes);
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), secondImage.bytes);
     EXPECT_TRUE(headless::FileDialogsShown().empty());
 
     // Anything but a character gets the load's message and keeps the character.
@@ -318,7 +318,7 @@ TEST_F(ShellTest, RestoreThenSaveThenSaveAs) {
 TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
   const std::string path = PutCharacter("hero.chr", MakeCharacter({{&fields::strength, 12}}));
   Then([&] {
-    ASSERT_EQ(::unlink(folder.Path("skaldrun.bak").c_str()), 0);
+    ASSERT_EQ(::unlink(folder.Path(BackupFileName).c_str()), 0);
     Choose(IDM_RESTORE);
     EXPECT_EQ(headless::BoxesShown().back().text, "Error opening file skaldrun.bak!");
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
@@ -332,7 +332,7 @@ TEST_F(ShellTest, FailedRestoreLeavesEverythingAsItWas) {
     EXPECT_TRUE(headless::FileDialogsShown().empty());
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
     // A good Restore brings them back.
-    WriteBytes(folder.Path("skaldrun.bak"), ReadBytes(path));
+    WriteBytes(folder.Path(BackupFileName), ReadBytes(path));
     Choose(IDM_RESTORE);
     EXPECT_TRUE(Enabled(IDM_SAVE));
     EXPECT_TRUE(Enabled(IDM_SAVEAS));

@@ -6,6 +6,7 @@
 #include "platform/tab_control.h"
 #include "platform/window_classes.h"
 #include "resources/resource.h"
+#include "shell/page_host.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ constexpr const char* DriverClass = "SkaldrunPageDriver";
 
 struct DriverState {
   HWND mainWindow = nullptr;
-  HWND tabControl = nullptr;
-  HWND currentPage = nullptr;
-  int currentTab = 0;
+  PageHost pages;
   std::vector<Heard> heard;
 };
 
@@ -26,52 +25,18 @@ DriverState& Driver() {
   return state;
 }
 
-void Resync(DriverState& d) {
-  if (d.currentPage == nullptr) return;
-  SendMessageA(d.currentPage, UM_REFRESH, IsFileOpen() ? 1 : 0, 0);
-  ShowWindow(d.currentPage, SW_SHOW);
-}
-
-void MakeTabs(DriverState& d, HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  d.tabControl = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, client.right - 16,
-                                 client.bottom - 16, window, nullptr, nullptr, nullptr, 0);
-  for (std::size_t tab = 0; tab < TabCount; ++tab) {
-    const TCITEMA item{TCIF_TEXT, TabPages[tab].page->tabText};
-    SendMessageA(d.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
-  }
-}
-
 LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DriverState& d = Driver();
   d.heard.push_back({message, wParam, lParam});
+  LRESULT result = 0;
+  if (HandlePageMessage(d.pages, window, message, wParam, lParam, nullptr, &result)) return result;
   switch (message) {
     case WM_CREATE:
       d.mainWindow = window;
-      MakeTabs(d, window);
+      MakeTabControl(d.pages, window);
       return 0;
-    case UM_CREATEPAGE:
-      if (wParam < TabCount) {
-        const TabPage& tab = TabPages[wParam];
-        d.currentPage = CreateDialogParamA(nullptr, tab.page->templateId, d.tabControl, tab.proc, 0);
-      }
-      Resync(d);
-      return 0;
-    case UM_REFRESH:
-      Resync(d);
-      return 0;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header == nullptr || header->code != TCN_SELCHANGE) return 0;
-      if (d.currentPage != nullptr) DestroyWindow(d.currentPage);
-      d.currentPage = nullptr;
-      d.currentTab = static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
-      SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(d.currentTab), 0);
-      return 0;
-    }
     case WM_DESTROY:
-      d.currentPage = nullptr;
+      d.pages.currentPage = nullptr;
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -79,31 +44,33 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND Control(int id) {
-  HWND control = GetDlgItem(Driver().currentPage, id);
+  HWND control = GetDlgItem(Driver().pages.currentPage, id);
   EXPECT_NE(control, nullptr) << "no control " << id;
   return control;
 }
 
 }  // namespace
 
-HWND StartPages(int tab) {
+HWND StartPages(int tab) { return StartPagesAt(tab, 120, 60); }
+
+HWND StartPagesAt(int tab, int x, int y) {
   StopPages();
   static const bool registered = [] {
     WNDCLASSEXA windowClass;
     windowClass.cbSize = 48;
     windowClass.lpfnWndProc = MainProc;
+    windowClass.hIcon = LoadIconA(nullptr, IDI_PROGRAM);
     windowClass.lpszMenuName = IDR_MAIN_MENU;
     windowClass.lpszClassName = DriverClass;
     return RegisterClassExA(&windowClass) != 0;
   }();
   EXPECT_TRUE(registered);
   DriverState& d = Driver();
-  d.currentTab = tab;
+  d.pages.currentTab = tab;
   HWND window = CreateWindowExA(0, DriverClass, "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                                120, 60, 422, 389, nullptr, nullptr, nullptr, nullptr);
+                                x, y, 422, 389, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(window, nullptr);
-  SendMessageA(d.tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-  SendMessageA(window, UM_CREATEPAGE, static_cast<WPARAM>(tab), 0);
+  ShowCurrentTab(d.pages, window);
   ShowWindow(window, SW_SHOW);
   return window;
 }
@@ -115,11 +82,13 @@ void StopPages() {
 }
 
 HWND MainWindow() { return Driver().mainWindow; }
-HWND TabControl() { return Driver().tabControl; }
-HWND CurrentPage() { return Driver().currentPage; }
-int CurrentTab() { return Driver().currentTab; }
+HWND TabControl() { return Driver().pages.tabControl; }
+HWND CurrentPage() { return Driver().pages.currentPage; }
+int CurrentTab() { return Driver().pages.currentTab; }
+void SetCurrentPage(HWND page) { Driver().pages.currentPage = page; }
 
 const std::vector<Heard>& HeardByMainWindow() { return Driver().heard; }
+void ForgetHeard() { Driver().heard.clear(); }
 
 std::vector<Heard> HeardOf(UINT message) {
   std::vector<Heard> found;
@@ -130,16 +99,14 @@ std::vector<Heard> HeardOf(UINT message) {
 
 void ChangeTab(int tab) {
   DriverState& d = Driver();
-  SendMessageA(d.tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-  const NMHDR header{d.tabControl, 0, TCN_SELCHANGE};
+  SendMessageA(d.pages.tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+  const NMHDR header{d.pages.tabControl, 0, TCN_SELCHANGE};
   SendMessageA(d.mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
 void Resynchronise() { SendMessageA(Driver().mainWindow, UM_REFRESH, 0, 0); }
 
-void CommitBeforeSave() {
-  if (Driver().currentPage != nullptr) SendMessageA(Driver().currentPage, UM_COMMIT, 0, 0);
-}
+void CommitBeforeSave() { CommitCurrentPage(Driver().pages); }
 
 void TypeInto(int id, std::string_view text) { EXPECT_TRUE(PersonTypesText(Control(id), text)) << "typing into " << id; }
 

@@ -1,8 +1,8 @@
-// Plays the main window's side of the page protocol for tests on any host: a stand-in main window
-// of a registered class with menu IDR_MAIN_MENU and a real tab control holding the pages' tabs,
-// that creates the page of a tab, re-synchronises it with EditorState, changes tabs on
-// TCN_SELCHANGE and commits before a save. The real main window makes the same calls in the same
-// order. It uses the window layer only, so the headless and the Qt host both run under it.
+// A main window for tests on any host that holds the pages and nothing else: a window of a
+// registered class with the program's icon and menu IDR_MAIN_MENU whose procedure plays the page
+// protocol through the page host (shell/page_host.h), as the real main window does, and records
+// every message it hears. It uses the window layer only, so the headless and the Qt host both run
+// under it.
 #pragma once
 
 #include "platform/windows.h"
@@ -11,26 +11,30 @@
 #include <string_view>
 #include <vector>
 
-// A message the stand-in main window's procedure was sent.
+// A message the main window's procedure was sent.
 struct Heard {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
 };
 
-// Makes and shows the stand-in main window with the tabs and creates the page of tab, then
-// re-synchronises. Ends any previous driver first. Returns the main window.
+// Makes the main window with the tabs at (x, y) on the layer's desktop (at (120, 60) without
+// them), creates the page of tab, re-synchronises and shows the window. Ends any previous driver
+// first. Returns the main window.
 HWND StartPages(int tab);
+HWND StartPagesAt(int tab, int x, int y);
 void StopPages();  // destroys the main window, which commits the current page
 
 HWND MainWindow();
 HWND TabControl();
 HWND CurrentPage();
 int CurrentTab();
+void SetCurrentPage(HWND page);  // for a test that puts a dialog of its own in the page's place
 
 // Every message the main window heard since StartPages, and those of one kind, in order.
 const std::vector<Heard>& HeardByMainWindow();
 std::vector<Heard> HeardOf(UINT message);
+void ForgetHeard();
 
 void ChangeTab(int tab);      // selects the tab and notifies: the page commits, goes, the new one comes
 void Resynchronise();         // what UM_REFRESH to the main window does

@@ -161,4 +161,45 @@ TEST_F(CliWin32Test, NamesBeyondTheCodePageOpenAndPipesGetUtf8) {
   }
 }
 
+// Neither cmd nor PowerShell expands * and ?, so the program does, for the files it reads; a
+// pattern that matches nothing is named in the error as typed.
+TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
+  WriteFileW(L"b.chr", Character(4));
+  WriteFileW(L"a.chr", Character(3));
+  WriteFileW(L"a.txt", Character(5));
+  WriteFileW(L"-e.chr", Character(8));  // found by a pattern, still a file and not an option
+  ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
+  WriteFileW(L"sub\\c.chr", Character(6));
+  ASSERT_TRUE(CreateDirectoryW(L"d.chr", nullptr));  // a folder is not a file a pattern names
+
+  struct Row {
+    std::vector<std::wstring> arguments;
+    DWORD exitCode;
+    std::vector<std::string> files;  // in the order the output names them
+  };
+  const Row rows[] = {
+      {{L"show", L"--json", L"*.chr"}, 0, {"-e.chr", "a.chr", "b.chr"}},
+      {{L"show", L"*.chr", L"--json"}, 0, {"-e.chr", "a.chr", "b.chr"}},
+      {{L"show", L"--json", L"?.chr", L"sub\\*.chr"}, 0, {"a.chr", "b.chr", "sub\\\\c.chr"}},
+      {{L"show", L"--json", L"a.*"}, 0, {"a.chr", "a.txt"}},
+      {{L"show", L"--json", L"none*.chr"}, 3, {}},
+  };
+  for (const Row& row : rows) {
+    const Finished run = RunCli(row.arguments);
+    SCOPED_TRACE(run.err);
+    std::vector<std::string> shown;
+    for (std::size_t at = run.out.find("{\"file\":\""); at != std::string::npos; at = run.out.find("{\"file\":\"", at + 1)) {
+      const std::size_t from = at + 9;
+      shown.push_back(run.out.substr(from, run.out.find('"', from) - from));
+    }
+    EXPECT_EQ(shown, row.files);
+    EXPECT_EQ(run.exitCode, row.exitCode);
+  }
+  const Finished missing = RunCli({L"show", L"none*.chr"});
+  EXPECT_EQ(missing.err, "skaldrun-cli: none*.chr: Error opening file none*.chr!\r\n");
+  const Finished diff = RunCli({L"diff", L"*.chr"});
+  EXPECT_EQ(diff.exitCode, 1u) << diff.err;  // a.chr and b.chr differ in strength
+  EXPECT_NE(diff.out.find("strength"), std::string::npos) << diff.out;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // page, a file with a second hard link, temporary names planted beforehand, and a process killed
 // in the middle of its saves. Whatever fails, the target keeps its old bytes and nothing is left
 // beside it, but for a linked file whose rewrite in place failed: its whole new content stays.
+#include "document/editor_state.h"
 #include "document/file_access.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
@@ -459,7 +460,7 @@ TEST_F(Win32FileTest, TargetHeldOpenWithoutShareDeleteFailsTheSaveUntilItIsLetGo
 // load has closed the file by then. A reader still holding it, even one that shares deletion,
 // keeps Windows from replacing it, and the save then fails cleanly.
 TEST_F(Win32FileTest, BackupReplacesTheFileJustReadButNotOneStillOpen) {
-  const std::string path = folder.Path("skaldrun.bak");
+  const std::string path = folder.Path(BackupFileName);
   WriteBytes(path, Old());
   std::vector<std::uint8_t> read(Old().size());
   {
@@ -475,7 +476,7 @@ TEST_F(Win32FileTest, BackupReplacesTheFileJustReadButNotOneStillOpen) {
       EXPECT_EQ(whileOpen, ReplaceResult::WriteFailed);
       EXPECT_EQ(ReadBytes(path), Old());
     }
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"skaldrun.bak"});
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{BackupFileName});
   }
   EXPECT_EQ(read, Old());
   EXPECT_EQ(Replace(path, New(), NameOwner::Program), ReplaceResult::Replaced);
@@ -507,7 +508,7 @@ TEST_F(Win32FileTest, FoldersAndMissingFilesAreNotOpenedForReading) {
 // by the backup itself, and the file it pointed at keeps its bytes.
 TEST_F(Win32FileTest, LinkAtTheProgramsOwnNameIsReplacedNotFollowed) {
   const std::string elsewhere = folder.Path("elsewhere.chr");
-  const std::string backup = folder.Path("skaldrun.bak");
+  const std::string backup = folder.Path(BackupFileName);
   WriteBytes(elsewhere, Old());
   if (!CreateSymbolicLinkW(Wide(backup).c_str(), Wide(elsewhere).c_str(), 0)) GTEST_SKIP() << "no symbolic links here";
   ReadableFile file;
