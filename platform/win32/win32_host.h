@@ -4,14 +4,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace win32 {
 
 // Installs the window, dialog, loop and desktop hosts and makes the program's icons.
 void Install();
 
-// The program's command line after its own name, its arguments joined by single blanks as the Qt
-// host joins them, in UTF-8.
-std::string ProgramArguments();
+// The real window (HWND of <windows.h>) that shows a layer window, or nullptr; for tests, which
+// look at the real controls from a source file of their own.
+void* RealWindowOf(const void* layerWindow);
+
+// The program's arguments after its own name, in UTF-8.
+std::vector<std::string> ProgramArguments();
 
 }  // namespace win32

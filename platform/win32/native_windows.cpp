@@ -1,32 +1,23 @@
-// The real windows of the Win32 host: window classes, controls in the dialog font, the menu bar,
-// the icon control's painting, timers, the message pump and the common prompts. Everything a person
-// does comes back to the mirror through NativeEvents; what the host itself shows (a text, a
-// selection) is set with the notifications muted, so only a person's doing is ever reported.
-#include "platform/win32/native.h"
+// The frame and its panes: the real windows of the Win32 host and what they report.
+//   Wide, Utf8               the layer's UTF-8 and Windows' UTF-16
+//   MeasuringDialog          the dialog font and its units, from one hidden dialog made in it
+//   ControlCommand ...       the program's window procedures: a person's doing, to the mirror
+//   RegisterClasses          the frame's, the panes' and the icon control's classes
+//   CreateNative ...         making, placing, sizing and raising windows; the frame's menu bar
+//   DialogUnitsToPixels      dialog units as Windows computes them in the dialog font
+//   WorkAreaSize             the desktop's work area
+#include "platform/win32/native_internal.h"
 
-#include <windows.h>
-#include <commctrl.h>
-#include <commdlg.h>
 #include <shellapi.h>
 
-#include <map>
+#include <cstdlib>
+#include <vector>
 
 namespace win32 {
-namespace {
+namespace detail {
 
 const NativeEvents* events = nullptr;
-int muted = 0;         // > 0 while the host changes a control itself
-int modalPrompts = 0;  // > 0 while a message box or file dialog runs its own loop
-
-struct Mute {
-  Mute() { ++muted; }
-  ~Mute() { --muted; }
-  Mute(const Mute&) = delete;
-  Mute& operator=(const Mute&) = delete;
-};
-
-HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
-HWND AsWindow(NativeWindow window) { return static_cast<HWND>(window); }
+int muted = 0;
 
 std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};
@@ -45,7 +36,7 @@ std::string Utf8(const wchar_t* text, int length) {
   return result;
 }
 
-LayerWindow LayerOf(HWND window) { return reinterpret_cast<LayerWindow>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // The dialog font and its units, from one real dialog made in it and kept hidden.
@@ -70,6 +61,8 @@ HWND MeasuringDialog() {
   return dialog;
 }
 
+}  // namespace
+
 HFONT DialogFont() {
   static HFONT font = [] {
     HFONT made = MeasuringDialog() != nullptr
@@ -80,85 +73,11 @@ HFONT DialogFont() {
   return font;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Icons made from the program's art.
+}  // namespace detail
 
-std::map<int, std::pair<HICON, HICON>>& Icons() {
-  static std::map<int, std::pair<HICON, HICON>> icons;
-  return icons;
-}
+using namespace detail;
 
-HICON MakeIcon(const std::uint32_t* pixels, int size) {
-  if (pixels == nullptr) return nullptr;
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = size;
-  header.bV5Height = -size;
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  if (color == nullptr) return nullptr;
-  auto* target = static_cast<std::uint32_t*>(bits);
-  for (int i = 0; i < size * size; ++i) target[i] = pixels[i];
-  // The mask: set where the picture is transparent, one bit per pixel, rows of whole words.
-  const int stride = (size + 15) / 16 * 2;
-  std::vector<BYTE> mask(static_cast<std::size_t>(stride * size), 0);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      if ((pixels[y * size + x] >> 24) == 0) mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
-  HBITMAP monochrome = CreateBitmap(size, size, 1, 1, mask.data());
-  ICONINFO info{TRUE, 0, 0, monochrome, color};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(color);
-  DeleteObject(monochrome);
-  return icon;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The icon control: its icon, and over it the pixels copied onto it.
-
-struct IconControl {
-  int iconId = 0;
-  const std::uint32_t* pixels = nullptr;
-  BITMAPINFO format{};
-};
-
-LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* icon = reinterpret_cast<IconControl*>(GetWindowLongPtrW(window, 0));
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      if (icon != nullptr) {
-        const auto at = Icons().find(icon->iconId);
-        if (at != Icons().end() && at->second.first != nullptr)
-          DrawIconEx(dc, 0, 0, at->second.first, 32, 32, 0, nullptr, DI_NORMAL);
-        if (icon->pixels != nullptr)
-          SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(icon->format.bmiHeader.biWidth),
-                            static_cast<DWORD>(-icon->format.bmiHeader.biHeight), 0, 0, 0,
-                            static_cast<UINT>(-icon->format.bmiHeader.biHeight), icon->pixels, &icon->format,
-                            DIB_RGB_COLORS);
-      }
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      delete icon;
-      SetWindowLongPtrW(window, 0, 0);
-      break;
-    default:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // The program's own windows: what their controls report goes to the mirror.
@@ -246,7 +165,6 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
 constexpr const wchar_t* FrameClass = L"Skaldrun";
 constexpr const wchar_t* PaneClass = L"SkaldrunPane";
 constexpr const wchar_t* IconClass = L"SkaldrunIcon";
-constexpr const wchar_t* TimerClass = L"SkaldrunTimers";
 
 void RegisterClasses() {
   static bool done = false;
@@ -280,48 +198,6 @@ void RegisterClasses() {
   icon.cbWndExtra = sizeof(void*);
   icon.lpszClassName = IconClass;
   RegisterClassExW(&icon);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Timers: one message-only window owns them all, each named by a number of its own.
-
-struct TimerKey {
-  LayerWindow window;
-  std::uintptr_t id;
-  bool operator<(const TimerKey& other) const {
-    return window != other.window ? std::less<LayerWindow>()(window, other.window) : id < other.id;
-  }
-};
-
-std::map<TimerKey, UINT_PTR>& Timers() {
-  static std::map<TimerKey, UINT_PTR> timers;
-  return timers;
-}
-
-LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TIMER) {
-    for (const auto& [key, native] : Timers())
-      if (native == wParam) {
-        const TimerKey found = key;
-        if (events != nullptr) events->timer(found.window, found.id, modalPrompts > 0);
-        break;
-      }
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND TimerWindow() {
-  static HWND window = [] {
-    WNDCLASSEXW timers{};
-    timers.cbSize = sizeof timers;
-    timers.lpfnWndProc = TimerProc;
-    timers.hInstance = Instance();
-    timers.lpszClassName = TimerClass;
-    RegisterClassExW(&timers);
-    return CreateWindowExW(0, TimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
-  }();
-  return window;
 }
 
 // Button types a person's click must not change by itself: the layer checks and unchecks them.
@@ -374,11 +250,7 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
   if (kind == NativeClass::TabControl)
     tabControlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
-  if (kind == NativeClass::Icon) {
-    auto* icon = new IconControl;
-    icon->iconId = std::atoi(std::string(text).c_str());
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(icon));
-  }
+  if (kind == NativeClass::Icon) AttachIconControl(window, std::atoi(std::string(text).c_str()));
   return window;
 }
 
@@ -388,26 +260,6 @@ void DestroyNative(NativeWindow window) {
 
 void SetNativeAcceptsFiles(NativeWindow frame, bool accept) {
   DragAcceptFiles(static_cast<HWND>(frame), accept ? TRUE : FALSE);
-}
-
-void SetNativeText(NativeWindow window, std::string_view text) {
-  const Mute quiet;
-  SetWindowTextW(AsWindow(window), Wide(text).c_str());
-}
-
-std::string NativeText(NativeWindow window) {
-  const int length = GetWindowTextLengthW(AsWindow(window));
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(AsWindow(window), text.data(), length + 1);
-  return Utf8(text.data(), got);
-}
-
-void SetNativeEnabled(NativeWindow window, bool enabled) { EnableWindow(AsWindow(window), enabled ? TRUE : FALSE); }
-void SetNativeVisible(NativeWindow window, bool visible) { ShowWindow(AsWindow(window), visible ? SW_SHOW : SW_HIDE); }
-
-void SetNativeChecked(NativeWindow button, bool checked) {
-  const Mute quiet;
-  SendMessageW(AsWindow(button), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 NativeRect NativeBounds(NativeWindow window) {
@@ -423,74 +275,6 @@ void MoveNative(NativeWindow window, NativeRect rect) {
 
 void RaiseNative(NativeWindow window) {
   SetWindowPos(AsWindow(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-namespace {
-bool IsTabControl(HWND window) {
-  wchar_t className[32] = {};
-  GetClassNameW(window, className, 32);
-  return std::wstring(className) == WC_TABCONTROLW;
-}
-}  // namespace
-
-int NativeItemCount(NativeWindow control) {
-  HWND window = AsWindow(control);
-  return IsTabControl(window) ? TabCtrl_GetItemCount(window) : static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
-}
-
-void AppendNativeItem(NativeWindow control, std::string_view text) {
-  const Mute quiet;
-  HWND window = AsWindow(control);
-  std::wstring wide = Wide(text);
-  if (IsTabControl(window)) {
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = wide.data();
-    TabCtrl_InsertItem(window, TabCtrl_GetItemCount(window), &item);
-  } else {
-    SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-  }
-}
-
-void RemoveLastNativeItem(NativeWindow control) {
-  const Mute quiet;
-  HWND window = AsWindow(control);
-  const int last = NativeItemCount(control) - 1;
-  if (last < 0) return;
-  if (IsTabControl(window))
-    TabCtrl_DeleteItem(window, last);
-  else
-    SendMessageW(window, CB_DELETESTRING, static_cast<WPARAM>(last), 0);
-}
-
-void SetNativeItemText(NativeWindow tabControl, int index, std::string_view text) {
-  const Mute quiet;
-  std::wstring wide = Wide(text);
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = wide.data();
-  TabCtrl_SetItem(AsWindow(tabControl), index, &item);
-}
-
-void SelectNativeItem(NativeWindow control, int index) {
-  const Mute quiet;
-  HWND window = AsWindow(control);
-  if (IsTabControl(window))
-    TabCtrl_SetCurSel(window, index);
-  else
-    SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-int SelectedNativeItem(NativeWindow control) {
-  HWND window = AsWindow(control);
-  return IsTabControl(window) ? TabCtrl_GetCurSel(window) : static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0));
-}
-
-NativeRect TabDisplayArea(NativeWindow tabControl) {
-  RECT r{};
-  GetClientRect(AsWindow(tabControl), &r);
-  SendMessageW(AsWindow(tabControl), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 void SetNativeMenu(NativeWindow frame, const std::vector<NativeMenuPopup>& popups) {
@@ -528,27 +312,6 @@ void FitNativeClient(NativeWindow frame, int width, int height) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ShowNativePixels(NativeWindow icon, const std::uint32_t* pixels, int width, int height) {
-  HWND window = AsWindow(icon);
-  auto* control = reinterpret_cast<IconControl*>(GetWindowLongPtrW(window, 0));
-  if (control == nullptr) return;
-  if (control->pixels != pixels || control->format.bmiHeader.biWidth != width) {
-    control->pixels = pixels;
-    BITMAPINFOHEADER& header = control->format.bmiHeader;
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = -height;  // top row first, as the layer keeps them
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-  }
-  InvalidateRect(window, nullptr, FALSE);
-}
-
-void SetNativeIcon(int id, const std::uint32_t* large, const std::uint32_t* small) {
-  Icons()[id] = {MakeIcon(large, 32), MakeIcon(small, 16)};
-}
-
 NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy) {
   RECT r{x, y, x + cx, y + cy};
   if (MeasuringDialog() == nullptr || !MapDialogRect(MeasuringDialog(), &r)) {
@@ -559,89 +322,15 @@ NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void WorkAreaSize(int* width, int* height) {
+bool WorkAreaSize(int* width, int* height) {
   RECT area{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) area = {0, 0, 1024, 768};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return false;
   *width = area.right - area.left;
   *height = area.bottom - area.top;
-}
-
-void PumpNativeMessages() {
-  MSG message;
-  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;  // the program's own quit comes through the layer
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-void StartNativeTimer(LayerWindow window, std::uintptr_t id, unsigned intervalMs) {
-  static UINT_PTR next = 1;
-  UINT_PTR& native = Timers()[{window, id}];
-  if (native == 0) native = next++;
-  SetTimer(TimerWindow(), native, intervalMs, nullptr);
-}
-
-void StopNativeTimer(LayerWindow window, std::uintptr_t id) {
-  const auto at = Timers().find({window, id});
-  if (at == Timers().end()) return;
-  KillTimer(TimerWindow(), at->second);
-  Timers().erase(at);
-}
-
-bool NativeMessageBox(NativeWindow owner, std::string_view text, std::string_view caption, bool yesNo) {
-  ++modalPrompts;
-  const int answer = MessageBoxW(AsWindow(owner), Wide(text).c_str(), Wide(caption).c_str(), yesNo ? MB_YESNO : MB_OK);
-  --modalPrompts;
-  return answer == IDOK || answer == IDYES;
-}
-
-bool RunNativeFileDialog(const NativeFileDialog& request, std::string& chosenPath) {
-  std::wstring filter;
-  for (const auto& [description, pattern] : request.filters) {
-    filter += Wide(description);
-    filter += L'\0';
-    filter += Wide(pattern);
-    filter += L'\0';
-  }
-  filter += L'\0';
-  std::wstring file(32768, L'\0');
-  const std::wstring title = Wide(request.title);
-  const std::wstring folder = Wide(request.initialDir);
-  const std::wstring extension = Wide(request.defaultExtension);
-
-  OPENFILENAMEW settings{};
-  settings.lStructSize = sizeof settings;
-  settings.hwndOwner = AsWindow(request.owner);
-  settings.lpstrFilter = request.filters.empty() ? nullptr : filter.c_str();
-  settings.nFilterIndex = 1;
-  settings.lpstrFile = file.data();
-  settings.nMaxFile = static_cast<DWORD>(file.size());
-  settings.lpstrInitialDir = request.hasInitialDir ? folder.c_str() : nullptr;
-  settings.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  settings.Flags = request.flags;
-  settings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  ++modalPrompts;
-  const BOOL chosen = request.save ? GetSaveFileNameW(&settings) : GetOpenFileNameW(&settings);
-  --modalPrompts;
-  if (!chosen) return false;
-  chosenPath = Utf8(file.c_str(), static_cast<int>(wcslen(file.c_str())));
-  return !chosenPath.empty();
+  return true;
 }
 
 void SetNativeEvents(const NativeEvents* table) { events = table; }
 
-std::string CommandLineArguments() {
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::string joined;
-  for (int i = 1; i < count; ++i) {
-    if (i > 1) joined += ' ';
-    joined += Utf8(arguments[i], static_cast<int>(wcslen(arguments[i])));
-  }
-  if (arguments != nullptr) LocalFree(arguments);
-  return joined;
-}
 
 }  // namespace win32
