@@ -5,7 +5,6 @@
 #include "shell/command_line.h"
 #include "shell/shell_state.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 int main() {
   const std::vector<std::string> arguments = win32::ProgramArguments();
   if (const std::optional<std::string> answer = OptionAnswer(arguments)) {
-    std::fputs(answer->c_str(), stdout);
+    win32::ShowOptionText(*answer);
     return 0;
   }
   win32::Install();

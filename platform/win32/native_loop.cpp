@@ -3,7 +3,9 @@
 //   TimerWindow ...          the timers' window and its ticks, to the mirror
 //   PumpNativeMessages       the real messages that have come, or the next one
 //   CommandLineArguments     the program's arguments, in UTF-8
+//   ShowOptionText           what --help and --version answer, where the person will see it
 #include "platform/win32/native_internal.h"
+#include "platform/win32/win32_host.h"
 
 #include <shellapi.h>
 
@@ -90,6 +92,46 @@ std::vector<std::string> CommandLineArguments() {
   for (int i = 1; i < count; ++i) words.push_back(Utf8(arguments[i], static_cast<int>(wcslen(arguments[i]))));
   if (arguments != nullptr) LocalFree(arguments);
   return words;
+}
+
+// A windowed program has no console of its own: the text goes to the standard output it was
+// given (a pipe or a file), else to the console of the program that started it (cmd, PowerShell),
+// else, started from Explorer or a shortcut, into a message box.
+void ShowOptionText(const std::string& text) {
+  std::string lines;
+  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::wstring wide = Wide(lines);
+  const auto toConsole = [&wide](HANDLE console) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode)) return false;
+    DWORD written = 0;
+    for (std::size_t at = 0; at < wide.size(); at += written)
+      if (!WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written, nullptr) ||
+          written == 0)
+        break;
+    return true;
+  };
+
+  const HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (given != nullptr && given != INVALID_HANDLE_VALUE) {
+    if (toConsole(given)) return;
+    if (GetFileType(given) != FILE_TYPE_UNKNOWN) {
+      DWORD written = 0;
+      for (std::size_t at = 0; at < text.size(); at += written)
+        if (!WriteFile(given, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) || written == 0)
+          break;
+      return;
+    }
+  }
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool shown = console != INVALID_HANDLE_VALUE && toConsole(console);
+    if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+    FreeConsole();
+    if (shown) return;
+  }
+  MessageBoxW(nullptr, wide.c_str(), L"Skaldrun", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace win32

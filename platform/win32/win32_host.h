@@ -18,4 +18,8 @@ void* RealWindowOf(const void* layerWindow);
 // The program's arguments after its own name, in UTF-8.
 std::vector<std::string> ProgramArguments();
 
+// Shows what an option such as --help answers: on the standard output the program was given, else
+// on the console it was started from, else in a message box.
+void ShowOptionText(const std::string& text);
+
 }  // namespace win32

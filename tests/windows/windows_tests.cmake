@@ -44,3 +44,10 @@ foreach(case "version|--version|^skaldrun ${PROJECT_VERSION}\r?\n$" "help|--help
   add_test(NAME Windows.EditorAnswers.${name} COMMAND skaldrun ${option})
   set_tests_properties(Windows.EditorAnswers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 60)
 endforeach()
+
+# The same answers where a person on Windows sees them: on cmd's console, and in a message box when
+# started as Explorer starts a program; in a Wine prefix and on an X server of its own.
+add_test(NAME EndToEnd.EditorOptionsUnderWine
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/editor_options_under_wine.sh
+                 $<TARGET_FILE:skaldrun> ${PROJECT_VERSION})
+set_tests_properties(EndToEnd.EditorOptionsUnderWine PROPERTIES TIMEOUT 180)
