@@ -234,7 +234,7 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
       break;
     case NativeClass::Pane: shown = child & ~DWORD{0xFFFF}; break;
     case NativeClass::Static: className = WC_STATICW; break;
-    case NativeClass::Edit: className = WC_EDITW; shown = child | ES_AUTOHSCROLL; exStyle |= WS_EX_CLIENTEDGE; break;
+    case NativeClass::Edit: className = WC_EDITW; shown = child | ES_AUTOHSCROLL; break;  // the template's border only
     case NativeClass::Button: className = WC_BUTTONW; shown = ButtonStyle(child); break;
     case NativeClass::ComboBox: className = WC_COMBOBOXW; shown = child | WS_VSCROLL; break;
     // Focused by a click, so that the arrow keys then move between the tabs as a person expects.

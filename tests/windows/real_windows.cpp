@@ -46,6 +46,7 @@ std::string Text(void* window) {
 }
 
 bool Enabled(void* window) { return IsWindowEnabled(AsWindow(window)) != FALSE; }
+bool ClientEdged(void* window) { return (GetWindowLongW(AsWindow(window), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0; }
 bool Visible(void* window) { return (Style(window) & WS_VISIBLE) != 0; }
 int Checked(void* button) { return static_cast<int>(SendMessageW(AsWindow(button), BM_GETCHECK, 0, 0)); }
 

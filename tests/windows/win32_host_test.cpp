@@ -163,6 +163,9 @@ TEST_F(Win32HostTest, EveryControlOfEveryPageIsARealControlOfItsClassStyleAndTex
         EXPECT_EQ(real::Style(real) & 0xFFFF, row->type(control->style));
       }
       EXPECT_NE(real::Style(real) & WS_CHILD, 0u);
+      // The border is the template's: a number edit's single line (which the edit control draws
+      // itself, taking WS_BORDER out of its style), never a sunken 3D edge.
+      EXPECT_FALSE(real::ClientEdged(real));
       if (control->control != ControlKind::ComboBox && control->control != ControlKind::IconStatic) {
         EXPECT_EQ(real::Text(real), control->text);
       }
