@@ -17,6 +17,7 @@
 #include "shell/shell_state.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <new>
 #include <optional>
@@ -30,6 +31,51 @@ namespace {
 void ResetProgram() {
   headless::Install();
   ResetProgramState(GetModuleHandleA(nullptr));
+}
+
+// The three pages a show reads, made once in a process and refreshed for each character after, as
+// the editor's refresh reloads a page from the image: creating the dialogs and filling every list
+// again for each of many files was most of the work. A reset of the whole program (a set, say)
+// takes them down, and the next show makes them again.
+struct ShowPages {
+  HWND owner = nullptr;
+  PageHost host;
+  std::array<HWND, TabCount> pages{};
+};
+
+ShowPages showPages;
+
+// Names the owner, so that a record handed out again to another window is not taken for it.
+constexpr const char* ShowPagesOwnerText = "skaldrun-cli show";
+
+bool ShowPagesStand() {
+  if (!IsWindow(showPages.owner) || GetWindowTextA(showPages.owner) != ShowPagesOwnerText) return false;
+  if (!IsWindow(showPages.host.tabControl) || GetParent(showPages.host.tabControl) != showPages.owner) return false;
+  for (HWND page : showPages.pages)
+    if (!IsWindow(page) || GetParent(page) != showPages.host.tabControl) return false;
+  return true;
+}
+
+// No file is open while the pages are made, so creating a page fills its lists and commits nothing.
+void BuildShowPages() {
+  ResetProgram();
+  showPages = {};
+  showPages.owner = CreateWindowWithProc(nullptr, DefWindowProcA, ShowPagesOwnerText);
+  showPages.host.instance = GetModuleHandleA(nullptr);
+  MakeTabControl(showPages.host, showPages.owner);
+  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+    CreatePage(showPages.host, tab);
+    showPages.pages[tab] = showPages.host.currentPage;
+  }
+}
+
+// The load and the show change no window, so between them the editor's own records are reset
+// and the show's pages stay.
+void ResetKeepingShowPages() {
+  if (ShowPagesStand())
+    ResetProgramState(GetModuleHandleA(nullptr));
+  else
+    ResetProgram();
 }
 
 // The backup the editor's load makes, kept here instead of in a file: a command killed at any
@@ -365,7 +411,7 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
 }  // namespace
 
 int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDisk, std::vector<std::string>& errors) {
-  ResetProgram();
+  ResetKeepingShowPages();
   CharacterImage image;
   std::uint32_t permissions = 0666;
   const Outcome read = ReadCharacterFile(path, NameOwner::Person, image, &permissions);
@@ -379,30 +425,26 @@ int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDi
     done = written.message == Message::None;
   }
   if (done) onDisk = std::move(image);
-  ResetProgram();
+  ResetKeepingShowPages();
   return done ? ExitDone : ExitFileError;
 }
 
 std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
-  ResetProgram();
+  if (!ShowPagesStand()) BuildShowPages();
+  ResetProgramState(GetModuleHandleA(nullptr));
   Editor().image = image;
-  // No file is open, so creating a page fills its lists and commits nothing, and neither does the
-  // refresh that enables and reloads it as for an open file.
-  HWND owner = CreateWindowWithProc(nullptr, DefWindowProcA, "");
-  PageHost pages;
-  pages.instance = GetModuleHandleA(nullptr);
-  MakeTabControl(pages, owner);
+  // No file is open, so the refresh enables and reloads each page as for an open file and commits
+  // nothing; the reload and the class-dependent update set every control that is read below, so
+  // nothing of the previous character is left on them.
   std::vector<ShownValue> shown;
   for (std::size_t tab = 0; tab < TabCount; ++tab) {
-    CreatePage(pages, tab);
-    RefreshPage(pages, true);
-    TabPages[tab].page->syncDependentControls(pages.currentPage);
+    showPages.host.currentPage = showPages.pages[tab];
+    RefreshPage(showPages.host, true);
+    TabPages[tab].page->syncDependentControls(showPages.host.currentPage);
     for (const EditBinding& binding : EditBindings)
-      if (binding.tab == static_cast<int>(tab)) shown.push_back(ReadShown(pages.currentPage, binding));
-    DestroyWindow(pages.currentPage);
+      if (binding.tab == static_cast<int>(tab)) shown.push_back(ReadShown(showPages.host.currentPage, binding));
   }
-  DestroyWindow(owner);
-  ResetProgram();
+  ResetProgramState(GetModuleHandleA(nullptr));
   return shown;
 }
 

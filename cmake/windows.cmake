@@ -45,7 +45,10 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 function(add_skaldrun_for_windows)
   add_library(skaldrun_win32 STATIC
     platform/win32/win32_host.cpp
-    platform/win32/native.cpp
+    platform/win32/native_windows.cpp
+    platform/win32/native_controls.cpp
+    platform/win32/native_prompts.cpp
+    platform/win32/native_loop.cpp
   )
   target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 comdlg32 gdi32 PRIVATE skaldrun_warnings)
 

@@ -1,5 +1,6 @@
 // Modal prompts: the program's side of message boxes and file dialogs, handed to the host.
 #include "platform/dialogs.h"
+#include "platform/host.h"
 
 #include <cstring>
 

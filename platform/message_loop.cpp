@@ -3,6 +3,7 @@
 // host says no input will come again, the loop is ended the way a person would end it, by closing
 // every top-level window, and if that posts nothing the quit message is queued, so a run always ends.
 #include "platform/message_loop.h"
+#include "platform/host.h"
 
 #include "platform/windows_internal.h"
 

@@ -41,14 +41,3 @@ const std::vector<TimerInfo>& RunningTimers();
 
 // Queues WM_TIMER for a running timer; what a host does when the timer's interval has passed.
 void TimerElapsed(HWND window, UINT_PTR id);
-
-// The host's side of the loop: waitForInput is called whenever GetMessageA finds the queue
-// empty; it runs the host's own events (which may send messages or post to the queue) and returns
-// false when no input will ever come again, after which GetMessageA makes the loop end as if the
-// main window had been closed (a WM_CLOSE to each top-level window).
-struct LoopHost {
-  bool (*waitForInput)();
-  void (*timerStarted)(HWND window, UINT_PTR id, UINT intervalMs);
-  void (*timerStopped)(HWND window, UINT_PTR id);
-};
-void SetLoopHost(const LoopHost* host);

@@ -2,6 +2,7 @@
 // default window procedure, client rectangles, the desktop window, the icons and the
 // common-controls initialisation. Class names compare without regard to case, as on the platform.
 #include "platform/window_classes.h"
+#include "platform/host.h"
 
 #include "platform/menus.h"
 #include "platform/tab_control.h"
@@ -40,9 +41,6 @@ ClassState& Classes() {
   static ClassState& state = *new ClassState;
   return state;
 }
-
-constexpr int DefaultDesktopWidth = 1024;
-constexpr int DefaultDesktopHeight = 768;
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {

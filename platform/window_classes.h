@@ -94,9 +94,3 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 // The class sets InitCommonControlsEx was given since start-up (headless::Install clears them), so
 // a test can see that the program made the call.
 DWORD InitialisedControlClasses();
-
-// The desktop size a host reports (the headless host's is set by tests); 1024 x 768 without a host.
-struct DesktopHost {
-  void (*desktopSize)(int* width, int* height);
-};
-void SetDesktopHost(const DesktopHost* host);

@@ -4,6 +4,7 @@
 // cannot name a new window for a long time while memory stays bounded however many pages come
 // and go; IsWindow looks a handle up in the set of live windows and never touches a dead record.
 #include "platform/windows_internal.h"
+#include "platform/host.h"
 
 #include <algorithm>
 #include <deque>

@@ -2,7 +2,7 @@
 // the handful of Windows calls the program makes on them. Messages are sent synchronously and nest;
 // a dialog is built from its template table and its WM_INITDIALOG has run when creation returns.
 // Names and numbers are Windows' own so the program's steps read one-to-one; what the program does
-// not rely on is not here. A host (Qt, or none in tests) mirrors the state through WindowHost.
+// not rely on is not here. A host (Qt, or none in tests) mirrors the state through the Host of platform/host.h.
 #pragma once
 
 #include "platform/pixels.h"
@@ -144,16 +144,3 @@ BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);  // the window's own flag, not its parents'
 BOOL IsWindow(HWND window);         // safe on any handle, destroyed ones included
-
-// The host's side of windows: told after a window is created (a dialog before its controls),
-// after any change of a window's state, and when a window is about to go (after its WM_DESTROY
-// and its children, while the handle is still valid). Any member may be nullptr.
-struct WindowHost {
-  void (*created)(HWND window);
-  void (*destroying)(HWND window);
-  void (*changed)(HWND window);
-  void (*menuChanged)(HMENU menu) = nullptr;  // after an item of the menu was enabled or grayed
-};
-
-// Installs the host told of every following window event; nullptr for none.
-void SetWindowHost(const WindowHost* host);

@@ -2,6 +2,7 @@
 // as no image rather than as a wrong one.
 #include "platform/xpm.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -101,7 +102,26 @@ Bitmap DecodeXpm(std::span<const char* const> xpm) {
   Bitmap bitmap;
   bitmap.width = *width;
   bitmap.height = *height;
-  bitmap.pixels.reserve(static_cast<std::size_t>(*width) * rows);
+  bitmap.pixels.resize(static_cast<std::size_t>(*width) * rows);
+  std::uint32_t* pixel = bitmap.pixels.data();
+  // The program's images use one character a pixel: a table of the first colour of each key then
+  // replaces a search of the palette for every pixel, which was most of a start-up's work.
+  if (keyLength == 1) {
+    std::array<const Colour*, 256> byKey{};
+    for (const Colour& colour : palette) {
+      const auto key = static_cast<unsigned char>(colour.key[0]);
+      if (byKey[key] == nullptr) byKey[key] = &colour;
+    }
+    for (std::size_t y = 0; y < rows; ++y) {
+      const char* row = xpm[1 + colours + y];
+      for (std::size_t x = 0; x < rowLength; ++x) {
+        const Colour* found = byKey[static_cast<unsigned char>(row[x])];
+        if (found == nullptr) return {};
+        *pixel++ = found->argb;
+      }
+    }
+    return bitmap;
+  }
   for (std::size_t y = 0; y < rows; ++y) {
     const std::string_view row = xpm[1 + colours + y];
     for (std::size_t x = 0; x < rowLength; x += keyLength) {
@@ -114,7 +134,7 @@ Bitmap DecodeXpm(std::span<const char* const> xpm) {
         }
       }
       if (found == nullptr) return {};
-      bitmap.pixels.push_back(found->argb);
+      *pixel++ = found->argb;
     }
   }
   return bitmap;

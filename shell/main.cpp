@@ -1,54 +1,21 @@
 // The editor's entry on a real screen: a Qt application with the Qt host under the window layer,
-// then the program itself. The command line is the program's arguments joined by single blanks,
-// so a path with blanks given unquoted names one file, as it would on the program's home platform.
-#include "document/editor_state.h"
+// then the program itself with its command line (kit::CommandLineOf).
+#include "platform/mirror_kit.h"
 #include "platform/qt/qt_host.h"
+#include "shell/command_line.h"
 #include "shell/shell_state.h"
 
 #include <QApplication>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
-
-#ifndef SKALDRUN_VERSION
-#error "the build defines SKALDRUN_VERSION"
-#endif
+#include <vector>
 
 namespace {
-
-const std::string Usage = std::string(
-    "Usage: skaldrun [FILE]\n"
-    "Edits a character file (\"Character v1.0 Files (*.chr)\", which begin with \"CHR V1.0\"): its\n"
-    "abilities, race, class, thief skills, proficiencies, hit points, saving throws and levels, on\n"
-    "three pages, writing every other byte back untouched.\n"
-    "\n"
-    "FILE is the character to open at start; the words of the command line, joined by single\n"
-    "blanks, are its path. Without FILE the editor starts empty; File > Open picks one.\n"
-    "Every load writes a copy of the file as loaded to ") + BackupFileName + " in the current folder,\n"
-    "which File > Restore loads again.\n"
-    "\n"
-    "Exit status: 0, 1 when FILE could not be opened, 2 when there is no display.\n"
-    "  -h, --help  show this text\n"
-    "  --version   show the version\n";
-
-// --help, -h and --version answer only when no file of that name is there: the command line names
-// a file first of all.
-bool AnswersAnOption(int argc, char** argv) {
-  if (argc != 2) return false;
-  const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-  const bool version = std::strcmp(argv[1], "--version") == 0;
-  struct stat st {};
-  if ((!help && !version) || ::lstat(argv[1], &st) == 0) return false;
-  std::fputs(help ? Usage.c_str() : "skaldrun " SKALDRUN_VERSION "\n", stdout);
-  return true;
-}
 
 // Qt's platforms that draw without an X or Wayland server.
 constexpr std::array<std::string_view, 7> DisplayFreePlatforms = {
@@ -82,7 +49,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AnswersAnOption(argc, argv)) return 0;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const std::optional<std::string> answer = OptionAnswer(arguments)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   if (!HasDisplay()) {
     std::fputs("skaldrun: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session, "
                "or without one under Xvfb: xvfb-run -a skaldrun [FILE] (Debian package xvfb)\n",
@@ -100,10 +71,6 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.skaldrun.Skaldrun"));
   qt::Install();
 
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
+  const std::string commandLine = kit::CommandLineOf(arguments);
   return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), SW_SHOWDEFAULT);
 }

@@ -1,17 +1,12 @@
 // The headless host's prompt script and record, its input queue and its desktop.
 #include "platform/headless/headless_host.h"
 
-#include "platform/message_loop.h"
-#include "platform/window_classes.h"
-#include "platform/windows_internal.h"
+#include "platform/host.h"
 
 #include <deque>
 
 namespace headless {
 namespace {
-
-constexpr int DefaultDesktopWidth = 1024;
-constexpr int DefaultDesktopHeight = 768;
 
 struct Script {
   std::deque<int> answers;
@@ -83,9 +78,7 @@ constexpr DesktopHost HeadlessDesktop = {DesktopSize};
 }  // namespace
 
 void Install() {
-  SetDialogHost(&HeadlessDialogs);
-  SetLoopHost(&HeadlessLoop);
-  SetDesktopHost(&HeadlessDesktop);
+  InstallHost({.dialogs = &HeadlessDialogs, .loop = &HeadlessLoop, .desktop = &HeadlessDesktop});
   // Windows left from before go first: their procedures may still prompt or post as they go.
   DestroyAllWindows();
   ClearMessageQueue();

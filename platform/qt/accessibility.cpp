@@ -10,7 +10,6 @@
 //   EntriesAccessible  a list's entries below it, the chosen one selected, each picked by 'press'
 #include "platform/qt/mirror.h"
 
-#include "platform/accessible_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

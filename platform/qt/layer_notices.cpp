@@ -5,35 +5,22 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-#include "platform/menus.h"
-
 #include <QWidget>
-
-#include <algorithm>
 
 namespace qt {
 namespace detail {
 
-std::unordered_map<HWND, Mirror>& Mirrors() {
-  static std::unordered_map<HWND, Mirror> mirrors;
+kit::Registry<Mirror>& Mirrors() {
+  static kit::Registry<Mirror> mirrors;
   return mirrors;
 }
 
-Mirror* Find(HWND window) {
-  const auto at = Mirrors().find(window);
-  return at != Mirrors().end() ? &at->second : nullptr;
-}
-
-HWND TopLevelOf(HWND window) {
-  HWND top = window;
-  while (top != nullptr && top->parent != nullptr) top = top->parent;
-  return top;
-}
+Mirror* Find(HWND window) { return Mirrors().Find(window); }
 
 namespace {
 
 void Created(HWND window) {
-  Mirrors()[window] = MakeMirror(window);
+  Mirrors().Add(window, MakeMirror(window));
   MirrorState(window);
 
   HWND parent = window->parent;
@@ -53,11 +40,9 @@ void Changed(HWND window) { MirrorState(window); }
 // The widget is deleted once Qt is back in its own loop: the window may go from inside one of the
 // widget's own signals (a button that closes its box).
 void Destroying(HWND window) {
-  StopTimersOf(window);
-  const auto at = Mirrors().find(window);
-  if (at == Mirrors().end()) return;
-  QWidget* widget = at->second.widget;
-  Mirrors().erase(at);
+  const std::optional<Mirror> gone = Mirrors().Remove(window);
+  if (!gone.has_value()) return;
+  QWidget* widget = gone->widget;
   // Its signals may still fire until then; every handler finds the window gone and does nothing.
   Unwatch(widget);
   widget->hide();
@@ -69,21 +54,16 @@ void MenuChanged(HMENU menu) {
   MirrorState(menu->window);
 }
 
-constexpr WindowHost QtWindows = {Created, Destroying, Changed, MenuChanged};
-
 }  // namespace
 
+extern const WindowHost QtWindows = {Created, Destroying, Changed, MenuChanged};
+
 QWidget* OwnerWidgetFor(HWND owner) {
-  if (!IsWindow(owner)) return nullptr;
-  const Mirror* top = Find(TopLevelOf(owner));
+  const Mirror* top = Mirrors().OwnerOf(owner);
   return top != nullptr ? top->widget : nullptr;
 }
 
-bool AnyTopLevelWindowLives() {
-  return std::ranges::any_of(Mirrors(), [](const auto& entry) { return entry.second.frame != nullptr; });
-}
-
-void InstallWindowHost() { SetWindowHost(&QtWindows); }
+bool AnyTopLevelWindowLives() { return Mirrors().AnyTopLevelWindowLives(); }
 
 }  // namespace detail
 

@@ -9,7 +9,6 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-#include "platform/window_classes.h"
 #include "resources/art.h"
 
 #include <QCheckBox>
@@ -37,8 +36,8 @@
 namespace qt::detail {
 namespace {
 
-QRect PixelRect(int x, int y, int cx, int cy) {
-  return {DialogXToPixels(x), DialogYToPixels(y), DialogXToPixels(cx), DialogYToPixels(cy)};
+QRect PixelRect(kit::Units units) {
+  return {DialogXToPixels(units.x), DialogYToPixels(units.y), DialogXToPixels(units.cx), DialogYToPixels(units.cy)};
 }
 
 // The icon of the window's class at both its sizes; an empty icon for a class without one.
@@ -98,7 +97,7 @@ Mirror MakePlainChild(HWND window) {
 Mirror MakePopup(HWND window) {
   Mirror mirror;
   QWidget* owner = nullptr;
-  if (const Mirror* top = Find(TopLevelOf(window->parent)); top != nullptr) owner = top->widget;
+  if (const Mirror* top = Find(kit::TopLevelOf(window->parent)); top != nullptr) owner = top->widget;
   Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint;
   if ((window->style & DS_SYSMODAL) != 0) flags |= Qt::WindowStaysOnTopHint;
   auto* box = new QFrame(owner, flags);
@@ -108,14 +107,16 @@ Mirror MakePopup(HWND window) {
     box->setLineWidth(2);
   }
   const int border = box->frameWidth();
-  const QRect area = PixelRect(0, 0, window->cx, window->cy);
+  const QRect area = PixelRect({0, 0, window->cx, window->cy});
   auto* client = new QWidget(box);
   client->setGeometry(border, border, area.width(), area.height());
   box->resize(area.width() + 2 * border, area.height() + 2 * border);
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-  if ((window->style & DS_CENTER) != 0 && screen != nullptr)
-    box->move(screen->availableGeometry().center() - QPoint(box->width() / 2, box->height() / 2));
-  else
+  if ((window->style & DS_CENTER) != 0 && screen != nullptr) {
+    const QRect work = screen->availableGeometry();
+    const kit::Point at = kit::CentredIn(work.x(), work.y(), work.width(), work.height(), box->width(), box->height());
+    box->move(at.x, at.y);
+  } else
     box->move(DialogXToPixels(window->x), DialogYToPixels(window->y));
   Watch(box, window);
   mirror.widget = box;
@@ -244,7 +245,7 @@ QWidget* MakeFrame(HWND, QWidget* parent, Mirror&) {
 Mirror MakeControl(HWND window) {
   Mirror mirror;
   QWidget* parent = ParentClient(window);
-  QRect rect = PixelRect(window->x, window->y, window->cx, window->cy);
+  QRect rect = PixelRect(kit::ControlUnits(window));
   QWidget* widget = nullptr;
   switch (window->control) {
     case ControlKind::Static:
@@ -269,7 +270,7 @@ Mirror MakeControl(HWND window) {
       break;
     case ControlKind::IconStatic:
       widget = MakeIcon(window, parent, mirror);
-      rect.setSize({32, 32});  // the control takes the icon's size
+      rect.setSize({kit::IconControlPixels, kit::IconControlPixels});
       break;
     case ControlKind::Frame:
       widget = MakeFrame(window, parent, mirror);
@@ -286,14 +287,24 @@ Mirror MakeControl(HWND window) {
   return mirror;
 }
 
-}  // namespace
-
-Mirror MakeMirror(HWND window) {
+Mirror MakeWidgets(HWND window) {
   if (window->kind == WindowKind::Control) return MakeControl(window);
   if (IsTopLevelWindow(window)) return MakeTopLevel(window);
   if (IsPopupDialog(window)) return MakePopup(window);
   if (window->kind == WindowKind::Dialog) return MakeChildDialog(window);
   return MakePlainChild(window);
+}
+
+}  // namespace
+
+// The widgets start as shown: what Qt made them is what the first notice compares with.
+Mirror MakeMirror(HWND window) {
+  Mirror mirror = MakeWidgets(window);
+  mirror.shown.enabled = mirror.widget->testAttribute(Qt::WA_ForceDisabled) ? 0 : 1;
+  mirror.shown.visible = mirror.widget->isHidden() ? 0 : 1;
+  if (mirror.button != nullptr && mirror.button->isCheckable()) mirror.shown.checked = mirror.button->isChecked() ? 1 : 0;
+  if (mirror.frame != nullptr) mirror.shown.acceptsFiles = mirror.frame->acceptDrops() ? 1 : 0;
+  return mirror;
 }
 
 }  // namespace qt::detail

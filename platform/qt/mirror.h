@@ -9,8 +9,8 @@
 //   layer_notices.cpp  the layer's notices (created, changed, destroying) and the installation
 #pragma once
 
-#include "platform/windows.h"
-#include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
+#include "platform/host.h"
+#include "platform/mirror_kit.h"
 
 #include <QSize>
 #include <QString>
@@ -48,15 +48,13 @@ struct Mirror {
   QLabel* label = nullptr;           // statics
   IconControl* icon = nullptr;       // the icon control
   QGroupBox* group = nullptr;
-  HMENU menu = nullptr;              // top-level windows: the menu the menu bar was built from
   std::vector<QAction*> actions;     // one per menu item in menu order, nullptr for a separator
   QSize clientSize;                  // top-level windows: the client size last fitted to
   bool placed = false;               // top-level windows: shown at their place; not moved again
-  std::uint64_t drawCount = 0;       // the icon control: copies already shown
-  std::string shownText;             // the window's text as last shown
+  kit::Shown shown;                  // the window's state as last shown
 };
 
-std::unordered_map<HWND, Mirror>& Mirrors();
+kit::Registry<Mirror>& Mirrors();
 
 // The mirror of a window, or nullptr for a window the host shows nothing of (or no longer).
 Mirror* Find(HWND window);
@@ -64,8 +62,6 @@ Mirror* Find(HWND window);
 inline QString FromLayer(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-HWND TopLevelOf(HWND window);
 
 // make_widgets.cpp: the widgets of a window just created, placed but not yet mirrored.
 Mirror MakeMirror(HWND window);
@@ -75,8 +71,9 @@ Mirror MakeMirror(HWND window);
 void MirrorState(HWND window);
 void NameControlsOnceComplete(HWND dialog);
 
-// person_input.cpp: a person's input on a window's widget, told to the layer, then the widget
-// shows the layer's state again. Each does nothing for a window that is gone.
+// person_input.cpp: a person's input on a window's widget, told to the layer through the kit
+// (kit::PersonTyped ...), which then has the widget show the layer's state again. Each does
+// nothing for a window that is gone.
 void PersonTyped(HWND edit, const QString& text);
 void PersonClicked(HWND button);
 void PersonPicked(HWND list, int index);

@@ -1,20 +1,14 @@
-// Mirroring the layer's state: after every notice the widgets of a window show what its record
-// holds, and nothing else; a change the widget made by itself does not stick.
-//   MirrorMenu      the menu bar built once per menu, its items enabled or grayed
+// Mirroring the layer's state: after every notice the widgets of a window show what changed of its
+// record (kit::TakeChanges), and nothing else; a change the widget made by itself does not stick.
+//   BuildMenu       the menu bar built once per menu
 //   MirrorList      a drop-down list's entries and selection
 //   MirrorTabs      the tab control's tabs and its selected tab
 //   MirrorPixels    what the program copied onto the icon control
 //   MirrorText      the caption, a label's, a box's, an edit's or a button's text
-//   MirrorState     all of the above, the check state, enabled and visible
+//   MirrorState     all of the above, the menu items, the check state, enabled and visible
 //   NameControls    the accessible names the layer gives a dialog's controls
 #include "platform/qt/icon_control.h"
 #include "platform/qt/mirror.h"
-
-#include "platform/drop_files.h"
-
-#include "platform/accessible_names.h"
-#include "platform/graphics.h"
-#include "platform/menus.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -31,41 +25,30 @@
 namespace qt::detail {
 namespace {
 
-void MirrorMenu(HWND window, Mirror& mirror) {
+void BuildMenu(HWND window, Mirror& mirror) {
   HMENU menu = GetMenu(window);
-  if (menu != mirror.menu) {
-    QMenuBar* bar = mirror.frame->menuBar();
-    bar->setNativeMenuBar(false);  // in the window, as on Windows, whatever the desktop offers
-    bar->clear();
-    mirror.clientSize = QSize();   // the client area is fitted again below the new bar
-    mirror.actions.clear();
-    mirror.menu = menu;
-    if (menu != nullptr) {
-      for (const Menu::Popup& popup : menu->popups) {
-        QMenu* shown = bar->addMenu(FromLayer(popup.text));
-        for (const MenuItem& item : popup.items) {
-          if (item.separator) {
-            shown->addSeparator();
-            mirror.actions.push_back(nullptr);
-            continue;
-          }
-          // The text after "\t" shows right-aligned as a label only: no key is bound to it.
-          QAction* action = shown->addAction(FromLayer(item.text));
-          const int command = item.command;
-          QObject::connect(action, &QAction::triggered, [window, command] { PersonChoseCommand(window, command); });
-          mirror.actions.push_back(action);
-        }
+  QMenuBar* bar = mirror.frame->menuBar();
+  bar->setNativeMenuBar(false);  // in the window, as on Windows, whatever the desktop offers
+  bar->clear();
+  mirror.clientSize = QSize();   // the client area is fitted again below the new bar
+  mirror.actions.clear();
+  if (menu == nullptr) return;
+  for (const Menu::Popup& popup : menu->popups) {
+    QMenu* shown = bar->addMenu(FromLayer(popup.text));
+    for (const MenuItem& item : popup.items) {
+      if (item.separator) {
+        shown->addSeparator();
+        mirror.actions.push_back(nullptr);
+        continue;
       }
+      // The text after "\t" shows right-aligned as a label only: no key is bound to it.
+      QAction* action = shown->addAction(FromLayer(item.text));
+      action->setEnabled(item.enabled);
+      const int command = item.command;
+      QObject::connect(action, &QAction::triggered, [window, command] { PersonChoseCommand(window, command); });
+      mirror.actions.push_back(action);
     }
   }
-  if (menu == nullptr) return;
-  std::size_t at = 0;
-  for (const Menu::Popup& popup : menu->popups)
-    for (const MenuItem& item : popup.items) {
-      QAction* action = at < mirror.actions.size() ? mirror.actions[at] : nullptr;
-      ++at;
-      if (action != nullptr && action->isEnabled() != item.enabled) action->setEnabled(item.enabled);
-    }
 }
 
 // The layer only ever appends to a list and never changes an item's text, so the items shown
@@ -75,7 +58,7 @@ void MirrorList(HWND window, QComboBox* list) {
   const int count = static_cast<int>(window->items.size());
   while (list->count() > count) list->removeItem(list->count() - 1);
   for (int i = list->count(); i < count; ++i) list->addItem(FromLayer(window->items[static_cast<std::size_t>(i)].text));
-  const int selection = window->selection >= 0 && window->selection < count ? window->selection : -1;
+  const int selection = kit::Selection(window);
   if (list->currentIndex() != selection) list->setCurrentIndex(selection);
 }
 
@@ -95,27 +78,21 @@ void MirrorTabs(HWND window, QTabWidget* tabs) {
     else if (tabs->tabText(i) != text)
       tabs->setTabText(i, text);
   }
-  if (window->selection >= 0 && window->selection < count && tabs->currentIndex() != window->selection)
-    tabs->setCurrentIndex(window->selection);
+  const int selection = kit::Selection(window);
+  if (selection >= 0 && tabs->currentIndex() != selection) tabs->setCurrentIndex(selection);
 }
 
-void MirrorPixels(HWND window, Mirror& mirror) {
-  const Bitmap* shown = WindowPixels(window);
-  if (shown == nullptr || shown->width <= 0 || shown->height <= 0 || shown->pixels.empty()) return;
+void MirrorPixels(HWND window, Mirror& mirror, bool copiedOnto) {
+  const Bitmap* shown = kit::PixelsToShow(window);
+  if (shown == nullptr) return;
   // The control wraps the layer's buffer once: a drawing tick copies nothing and allocates nothing here.
   mirror.icon->ShowPixels(reinterpret_cast<const uchar*>(shown->pixels.data()), shown->width, shown->height);
-  const std::uint64_t count = WindowDrawCount(window);
-  if (count != mirror.drawCount) {
-    mirror.drawCount = count;
-    mirror.icon->Repaint();
-  }
+  if (copiedOnto) mirror.icon->Repaint();
 }
 
-// Compared with the text last shown first, so that a notice that changed something else (a
-// drawing tick on the icon control) makes no text at all.
+// Only for a text changed since last shown (kit::Changes::text), so that a notice that changed
+// something else (a drawing tick on the icon control) makes no text at all.
 void MirrorText(HWND window, Mirror& mirror) {
-  if (window->text == mirror.shownText) return;
-  mirror.shownText = window->text;
   const QString text = FromLayer(window->text);
   if (mirror.frame != nullptr || IsPopupDialog(window)) {
     mirror.widget->setWindowTitle(text);
@@ -155,24 +132,23 @@ void MirrorState(HWND window) {
   Mirror* found = Find(window);
   if (found == nullptr) return;
   Mirror& mirror = *found;
-  MirrorText(window, mirror);
+  const kit::Changes changes = kit::TakeChanges(window, mirror.shown);
+  if (changes.text) MirrorText(window, mirror);
   if (mirror.frame != nullptr) {
     const bool fitted = mirror.clientSize.isValid();
-    MirrorMenu(window, mirror);
-    const bool acceptsFiles = (window->exStyle & WS_EX_ACCEPTFILES) != 0;
-    if (mirror.frame->acceptDrops() != acceptsFiles) mirror.frame->setAcceptDrops(acceptsFiles);
+    if (changes.menu) BuildMenu(window, mirror);
+    for (const std::size_t at : changes.menuItems)
+      if (QAction* action = at < mirror.actions.size() ? mirror.actions[at] : nullptr; action != nullptr)
+        action->setEnabled(kit::MenuItemAt(GetMenu(window), at).enabled);
+    if (changes.acceptsFiles) mirror.frame->setAcceptDrops(kit::AcceptsFiles(window));
     if (fitted && !mirror.clientSize.isValid()) FitTopLevel(window);
   }
-  if (mirror.button != nullptr && mirror.button->isCheckable()) {
-    const bool checked = window->checkState == BST_CHECKED;  // any other state shows unchecked
-    if (mirror.button->isChecked() != checked) mirror.button->setChecked(checked);
-  }
-  if (mirror.list != nullptr) MirrorList(window, mirror.list);
-  if (mirror.tabs != nullptr) MirrorTabs(window, mirror.tabs);
-  if (mirror.icon != nullptr) MirrorPixels(window, mirror);
-  // The widget's own flag, not the one it inherits from a disabled dialog around it.
-  if (mirror.widget->testAttribute(Qt::WA_ForceDisabled) == window->enabled) mirror.widget->setEnabled(window->enabled);
-  if (mirror.widget->isHidden() == window->visible) mirror.widget->setVisible(window->visible);
+  if (changes.checked && mirror.button != nullptr) mirror.button->setChecked(kit::Checked(window));
+  if (mirror.list != nullptr && (changes.items || changes.selection)) MirrorList(window, mirror.list);
+  if (mirror.tabs != nullptr && (changes.items || changes.selection)) MirrorTabs(window, mirror.tabs);
+  if (mirror.icon != nullptr) MirrorPixels(window, mirror, changes.pixels);
+  if (changes.enabled) mirror.widget->setEnabled(window->enabled);
+  if (changes.visible) mirror.widget->setVisible(window->visible);
   if (mirror.frame != nullptr && window->visible && !mirror.placed) PlaceTopLevel(window);
 }
 

@@ -1,17 +1,12 @@
-// A person's input: what someone does with a widget goes to the layer's person calls (or, for the
-// close box and a key on the main window itself, to the window as a message); the widget then shows
-// whatever the layer holds, so Qt's own reaction (a toggled radio, a tab it selected) never sticks.
+// A person's input: what someone does with a widget goes to the kit's person calls (kit::Echo),
+// which tell the layer and then have the widget show whatever the layer holds.
 //   PersonTyped ... PersonChoseCommand   the person calls, one per kind of input
 //   DroppedFile, DroppedPath             what a drag onto the main window carries, if it is one
 //                                        file, and that file's name in bytes
 //   HostEvents                           the close box, keys and dropped files on the main window
 #include "platform/qt/mirror.h"
 
-#include "platform/drop_files.h"
-#include "platform/menus.h"
-#include "platform/person.h"
 #include "platform/qt/file_names.h"
-#include "platform/tab_control.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -25,6 +20,21 @@
 
 namespace qt::detail {
 namespace {
+
+kit::Shown* ShownOf(HWND window) {
+  Mirror* mirror = Find(window);
+  return mirror != nullptr ? &mirror->shown : nullptr;
+}
+
+// Quiet: the layer's own text is no person's input.
+void PutBackText(HWND edit, std::string_view text) {
+  const Mirror* mirror = Find(edit);
+  if (mirror == nullptr || mirror->edit == nullptr || mirror->edit->text() == FromLayer(text)) return;
+  const QSignalBlocker quiet(mirror->edit);
+  mirror->edit->setText(FromLayer(text));
+}
+
+constexpr kit::Echo Echo = {ShownOf, MirrorState, PutBackText};
 
 // Widgets whose events the host watches, and their windows.
 std::unordered_map<const QObject*, HWND>& Watched() {
@@ -72,7 +82,7 @@ bool DropEvent(HWND window, QEvent* event) {
     return true;
   }
   drop->acceptProposedAction();
-  if (event->type() == QEvent::Drop) PersonDropsFiles(window, {DroppedPath(*file)});
+  if (event->type() == QEvent::Drop) kit::PersonDropped(Echo, window, {DroppedPath(*file)});
   return true;
 }
 
@@ -81,21 +91,16 @@ bool TopLevelEvent(HWND window, QWidget* widget, QEvent* event) {
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) return DropEvent(window, event);
   if (event->type() == QEvent::Close) {
     event->ignore();
-    SendMessageA(window, WM_CLOSE, 0, 0);
+    kit::PersonClosed(Echo, window);
     return true;
   }
   if (event->type() != QEvent::KeyPress) return false;
   const QWidget* focus = QApplication::focusWidget();
   if (focus != nullptr && focus != widget) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  WPARAM character = 0;
-  if (key->key() == Qt::Key_Escape)
-    character = VK_ESCAPE;
-  else if (key->text().size() == 1 && key->text().front().unicode() < 128)
-    character = key->text().front().unicode();
-  if (character == 0) return false;
-  SendMessageA(window, WM_CHAR, character, 0);
-  return true;
+  const QString text = key->text();
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  return kit::PersonTypedCharacter(Echo, window, kit::CharacterOf(units, key->key() == Qt::Key_Escape));
 }
 
 bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
@@ -110,37 +115,11 @@ bool HostEvents::eventFilter(QObject* watched, QEvent* event) {
 
 }  // namespace
 
-void PersonTyped(HWND edit, const QString& text) {
-  if (Find(edit) == nullptr) return;
-  if (PersonTypesText(edit, text.toStdString())) return;
-  // Refused: the edit shows the layer's text again, which is no person's input.
-  if (const Mirror* mirror = Find(edit); mirror != nullptr) {
-    const QSignalBlocker quiet(mirror->edit);
-    mirror->edit->setText(FromLayer(edit->text));
-  }
-}
-
-void PersonClicked(HWND button) {
-  if (Find(button) == nullptr) return;
-  PersonClicksButton(button);
-  if (Find(button) != nullptr) MirrorState(button);
-}
-
-void PersonPicked(HWND list, int index) {
-  if (Find(list) == nullptr) return;
-  PersonPicksListEntry(list, index);
-  if (Find(list) != nullptr) MirrorState(list);
-}
-
-void PersonPickedTab(HWND tabControl, int index) {
-  if (Find(tabControl) == nullptr) return;
-  PersonSelectsTab(tabControl, index);
-  if (Find(tabControl) != nullptr) MirrorState(tabControl);
-}
-
-void PersonChoseCommand(HWND window, int command) {
-  if (Find(window) != nullptr) PersonChoosesMenuCommand(window, command);
-}
+void PersonTyped(HWND edit, const QString& text) { kit::PersonTyped(Echo, edit, text.toStdString()); }
+void PersonClicked(HWND button) { kit::PersonClicked(Echo, button); }
+void PersonPicked(HWND list, int index) { kit::PersonPicked(Echo, list, index); }
+void PersonPickedTab(HWND tabControl, int index) { kit::PersonPickedTab(Echo, tabControl, index); }
+void PersonChoseCommand(HWND window, int command) { kit::PersonChoseCommand(Echo, window, command); }
 
 void Watch(QWidget* widget, HWND window) {
   Watched()[widget] = window;

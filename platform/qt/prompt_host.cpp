@@ -4,6 +4,7 @@
 // text through file_names.h.
 #include "platform/qt/file_names.h"
 #include "platform/qt/host_internal.h"
+#include "platform/mirror_kit.h"
 
 #include "platform/dialogs.h"
 
@@ -40,9 +41,9 @@ QString FromLayer(std::string_view text) { return QString::fromUtf8(text.data(),
 // stays usable meanwhile.
 int RunModal(QDialog& dialog) {
   dialog.setWindowModality(dialog.parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-  EnterModalPrompt();
+  kit::EnterModalPrompt();
   const int result = dialog.exec();
-  LeaveModalPrompt();
+  kit::LeaveModalPrompt();
   return result;
 }
 
@@ -237,10 +238,8 @@ bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) 
   return !answer.path.empty();
 }
 
-constexpr DialogHost QtPrompts = {ShowMessageBox, ShowFileDialog};
-
 }  // namespace
 
-void InstallPromptHost() { SetDialogHost(&QtPrompts); }
+extern const DialogHost QtPrompts = {ShowMessageBox, ShowFileDialog};
 
 }  // namespace qt::detail

@@ -8,7 +8,6 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-#include "platform/window_classes.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -72,9 +71,8 @@ void FitTabControl(HWND tabControl) {
   QSize needed;
   for (HWND child : tabControl->children) {
     if (child->kind != WindowKind::Dialog || IsPopupDialog(child)) continue;
-    // A page lies its left offset in from the left, and as far from the right and bottom edges.
-    needed = needed.expandedTo(QSize(DialogXToPixels(child->x + child->cx + child->x),
-                                     DialogYToPixels(child->y + child->cy + child->x) + BelowTabBar(child)));
+    const kit::Units page = kit::PageNeeds(child);
+    needed = needed.expandedTo(QSize(DialogXToPixels(page.cx), DialogYToPixels(page.cy) + BelowTabBar(child)));
   }
   if (needed.isEmpty()) needed = QSize(tabControl->pixelWidth, tabControl->pixelHeight);
   if (mirror->tabs->size() != needed) mirror->tabs->resize(needed);

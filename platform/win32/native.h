@@ -1,7 +1,12 @@
 // The Win32 host's two halves meet here. The layer's names (HWND, BOOL, SendMessageA, WM_*...) are
-// the Windows names, so no source file can see both the layer and <windows.h>: native.cpp alone
-// includes <windows.h> and makes the real windows; the mirror and the prompts see only the layer and
-// this header, whose handles are untyped and whose texts are UTF-8.
+// the Windows names, so no source file can see both the layer and <windows.h>: the native_*.cpp
+// files alone include <windows.h> (through native_internal.h) and make the real windows:
+//   native_windows.cpp   the frame and its panes, their procedures and classes, the menu bar
+//   native_controls.cpp  the controls' state, list and tab items, the icon control
+//   native_prompts.cpp   the message box and the file dialogs
+//   native_loop.cpp      the timers, the message pump and the command line
+// The mirror (win32_host.cpp) sees only the layer and this header, whose handles are untyped and
+// whose texts are UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -87,8 +92,8 @@ void SetNativeIcon(int id, const std::uint32_t* large, const std::uint32_t* smal
 // control then uses.
 NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy);
 
-// The desktop's work area, without the task bar.
-void WorkAreaSize(int* width, int* height);
+// The desktop's work area, without the task bar; false when Windows tells none.
+bool WorkAreaSize(int* width, int* height);
 
 // Runs the real messages that have come, or waits for the next one first when none has.
 void PumpNativeMessages();
@@ -119,12 +124,12 @@ struct NativeEvents {
   void (*command)(LayerWindow frame, int command);
   void (*closed)(LayerWindow frame);
   void (*character)(LayerWindow frame, unsigned character);
-  void (*timer)(LayerWindow window, std::uintptr_t id, bool inModalPrompt);
+  void (*timer)(LayerWindow window, std::uintptr_t id);
   void (*dropped)(LayerWindow frame, std::vector<std::string> paths);  // UTF-8
 };
 void SetNativeEvents(const NativeEvents* events);
 
-// The program's command line after its own name, as UTF-8.
-std::string CommandLineArguments();
+// The program's arguments after its own name, as UTF-8.
+std::vector<std::string> CommandLineArguments();
 
 }  // namespace win32

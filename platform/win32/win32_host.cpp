@@ -6,20 +6,12 @@
 #include "platform/win32/win32_host.h"
 #include "platform/win32/native.h"
 
-#include "platform/dialogs.h"
-#include "platform/drop_files.h"
-#include "platform/graphics.h"
-#include "platform/menus.h"
-#include "platform/message_loop.h"
-#include "platform/person.h"
-#include "platform/tab_control.h"
-#include "platform/window_classes.h"
-#include "platform/windows_internal.h"
+#include "platform/host.h"
+#include "platform/mirror_kit.h"
 #include "platform/xpm.h"
 #include "resources/art.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace win32 {
 namespace {
@@ -27,35 +19,17 @@ namespace {
 // The real window of one layer window and what was last shown of it.
 struct Mirror {
   NativeWindow native = nullptr;
-  std::string shownText;
-  bool enabled = true;
-  bool visible = false;
-  int checked = -1;
-  int selection = -2;
-  HMENU menu = nullptr;
-  std::vector<bool> menuEnabled;  // one per menu item in menu order
-  std::uint64_t drawCount = 0;
-  bool acceptsFiles = false;
+  kit::Shown shown;
 };
 
-std::unordered_map<HWND, Mirror>& Mirrors() {
-  static std::unordered_map<HWND, Mirror> mirrors;
+kit::Registry<Mirror>& Mirrors() {
+  static kit::Registry<Mirror> mirrors;
   return mirrors;
 }
 
-Mirror* Find(HWND window) {
-  const auto at = Mirrors().find(window);
-  return at != Mirrors().end() ? &at->second : nullptr;
-}
+Mirror* Find(HWND window) { return Mirrors().Find(window); }
 
 HWND AsLayer(LayerWindow window) { return static_cast<HWND>(window); }
-
-
-HWND TopLevelOf(HWND window) {
-  HWND top = window;
-  while (top != nullptr && top->parent != nullptr) top = top->parent;
-  return top;
-}
 
 NativeWindow NativeOf(HWND window) {
   const Mirror* mirror = window != nullptr ? Find(window) : nullptr;
@@ -75,32 +49,7 @@ std::vector<NativeMenuPopup> MenuOf(HMENU menu) {
   return popups;
 }
 
-void MirrorMenu(HWND window, Mirror& mirror) {
-  HMENU menu = GetMenu(window);
-  if (menu != mirror.menu) {
-    mirror.menu = menu;
-    mirror.menuEnabled.clear();
-    if (menu != nullptr) {
-      SetNativeMenu(mirror.native, MenuOf(menu));
-      for (const Menu::Popup& popup : menu->popups)
-        for (const MenuItem& item : popup.items) mirror.menuEnabled.push_back(item.enabled);
-    }
-    return;
-  }
-  if (menu == nullptr) return;
-  std::size_t at = 0;
-  for (const Menu::Popup& popup : menu->popups)
-    for (const MenuItem& item : popup.items) {
-      if (at < mirror.menuEnabled.size() && mirror.menuEnabled[at] != item.enabled && !item.separator) {
-        EnableNativeMenuItem(mirror.native, item.command, item.enabled);
-        mirror.menuEnabled[at] = item.enabled;
-      }
-      ++at;
-    }
-}
-
-// The layer only ever appends to a list and never changes an item's text, so the items shown
-// already stand.
+// The items shown already stand (kit::Changes::items); a tab control shows no selection of none.
 void MirrorItems(HWND window, Mirror& mirror, bool tabs) {
   const int count = static_cast<int>(window->items.size());
   int shown = NativeItemCount(mirror.native);
@@ -109,64 +58,46 @@ void MirrorItems(HWND window, Mirror& mirror, bool tabs) {
     --shown;
   }
   for (int i = shown; i < count; ++i) AppendNativeItem(mirror.native, window->items[static_cast<std::size_t>(i)].text);
-  if (tabs)
-    for (int i = 0; i < std::min(shown, count); ++i) SetNativeItemText(mirror.native, i, window->items[static_cast<std::size_t>(i)].text);
-  const int selection = window->selection >= 0 && window->selection < count ? window->selection : -1;
+  const int selection = kit::Selection(window);
   if (SelectedNativeItem(mirror.native) != selection && !(tabs && selection < 0)) SelectNativeItem(mirror.native, selection);
-  mirror.selection = selection;
 }
-
-void MirrorPixels(HWND window, Mirror& mirror) {
-  const Bitmap* shown = WindowPixels(window);
-  if (shown == nullptr || shown->width <= 0 || shown->height <= 0 || shown->pixels.empty()) return;
-  if (WindowDrawCount(window) == mirror.drawCount) return;
-  mirror.drawCount = WindowDrawCount(window);
-  // The layer's own buffer, shown where it is: a drawing tick copies and allocates nothing here.
-  ShowNativePixels(mirror.native, shown->pixels.data(), shown->width, shown->height);
-}
-
-bool IsEdit(HWND window) { return window->kind == WindowKind::Control && window->control == ControlKind::Edit; }
 
 void MirrorState(HWND window) {
   Mirror* found = Find(window);
   if (found == nullptr) return;
   Mirror& mirror = *found;
-  const bool iconControl = window->kind == WindowKind::Control && window->control == ControlKind::IconStatic;
-  const bool listLike = window->kind == WindowKind::Control &&
-                        (window->control == ControlKind::ComboBox || window->control == ControlKind::TabControl);
+  const kit::Changes changes = kit::TakeChanges(window, mirror.shown);
   // An edit shows what a person typed already; setting it again would move the caret.
-  if (!iconControl && !listLike && mirror.shownText != window->text) {
-    if (!IsEdit(window) || NativeText(mirror.native) != window->text) SetNativeText(mirror.native, window->text);
-    mirror.shownText = window->text;
+  if (changes.text && (!kit::IsEdit(window) || NativeText(mirror.native) != window->text))
+    SetNativeText(mirror.native, window->text);
+  HMENU menu = GetMenu(window);
+  if (changes.menu && menu != nullptr) SetNativeMenu(mirror.native, MenuOf(menu));
+  for (const std::size_t at : changes.menuItems) {
+    const MenuItem& item = kit::MenuItemAt(menu, at);
+    EnableNativeMenuItem(mirror.native, item.command, item.enabled);
   }
-  if (IsTopLevelWindow(window)) {
-    MirrorMenu(window, mirror);
-    const bool acceptsFiles = (window->exStyle & WS_EX_ACCEPTFILES) != 0;
-    if (mirror.acceptsFiles != acceptsFiles) SetNativeAcceptsFiles(mirror.native, acceptsFiles);
-    mirror.acceptsFiles = acceptsFiles;
+  if (changes.acceptsFiles) SetNativeAcceptsFiles(mirror.native, kit::AcceptsFiles(window));
+  if (changes.checked) SetNativeChecked(mirror.native, kit::Checked(window));
+  if (changes.items || changes.selection) MirrorItems(window, mirror, IsTabControlWindow(window));
+  if (changes.pixels) {
+    // The layer's own buffer, shown where it is: a drawing tick copies and allocates nothing here.
+    const Bitmap* shown = kit::PixelsToShow(window);
+    ShowNativePixels(mirror.native, shown->pixels.data(), shown->width, shown->height);
   }
-  if (window->kind == WindowKind::Control &&
-      (window->control == ControlKind::RadioButton || window->control == ControlKind::CheckBox)) {
-    const int checked = window->checkState == BST_CHECKED ? 1 : 0;  // any other state shows unchecked
-    if (mirror.checked != checked) SetNativeChecked(mirror.native, checked == 1);
-    mirror.checked = checked;
-  }
-  if (listLike) MirrorItems(window, mirror, window->control == ControlKind::TabControl);
-  if (iconControl) MirrorPixels(window, mirror);
-  if (mirror.enabled != window->enabled) SetNativeEnabled(mirror.native, window->enabled);
-  mirror.enabled = window->enabled;
-  if (mirror.visible != window->visible) SetNativeVisible(mirror.native, window->visible);
-  mirror.visible = window->visible;
+  if (changes.enabled) SetNativeEnabled(mirror.native, window->enabled);
+  if (changes.visible) SetNativeVisible(mirror.native, window->visible);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Making the real windows.
 
-NativeRect DialogRect(HWND window) { return DialogUnitsToPixels(window->x, window->y, window->cx, window->cy); }
+void DesktopSize(int* width, int* height);
+
+NativeRect PixelsOf(kit::Units units) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy); }
 
 NativeWindow MakeControl(HWND window) {
   NativeWindow parent = NativeOf(window->parent);
-  NativeRect rect = DialogRect(window);
+  NativeRect rect = PixelsOf(kit::ControlUnits(window));
   NativeClass kind = NativeClass::Static;
   switch (window->control) {
     case ControlKind::Static:
@@ -179,7 +110,7 @@ NativeWindow MakeControl(HWND window) {
     case ControlKind::ComboBox: kind = NativeClass::ComboBox; break;  // its height is the dropped list's
     case ControlKind::IconStatic:
       kind = NativeClass::Icon;
-      rect.width = rect.height = 32;  // the control takes the icon's size
+      rect.width = rect.height = kit::IconControlPixels;
       break;
     case ControlKind::TabControl:
       kind = NativeClass::TabControl;
@@ -193,7 +124,7 @@ NativeWindow MakeControl(HWND window) {
 }
 
 NativeWindow MakePopup(HWND window) {
-  NativeWindow owner = NativeOf(TopLevelOf(window->parent));
+  NativeWindow owner = NativeOf(kit::TopLevelOf(window->parent));
   const NativeRect area = DialogUnitsToPixels(0, 0, window->cx, window->cy);
   NativeWindow popup = CreateNative(NativeClass::Popup, owner, window, 0, window->style, window->exStyle,
                                     {0, 0, area.width, area.height}, window->text);
@@ -202,9 +133,10 @@ NativeWindow MakePopup(HWND window) {
   NativeRect placed = NativeBounds(popup);
   if ((window->style & DS_CENTER) != 0) {
     int width = 0, height = 0;
-    WorkAreaSize(&width, &height);
-    placed.x = (width - placed.width) / 2;
-    placed.y = (height - placed.height) / 2;
+    DesktopSize(&width, &height);
+    const kit::Point at = kit::CentredIn(0, 0, width, height, placed.width, placed.height);
+    placed.x = at.x;
+    placed.y = at.y;
   } else {
     const NativeRect at = DialogUnitsToPixels(window->x, window->y, 0, 0);
     placed.x = at.x;
@@ -215,14 +147,14 @@ NativeWindow MakePopup(HWND window) {
 }
 
 // The dialog font Windows picks here may be wider than the one the program's window size was
-// planned for: the tab control grows to hold its page, the page as far in from the right and
-// bottom as from the left, and the main window's client area to hold the tab control.
+// planned for: the tab control grows to hold its page, and the main window's client area to hold
+// the tab control, as far in from the right and bottom as it lies from the left and top.
 void FitAroundPage(HWND page) {
   HWND tabControl = page->parent;
   Mirror* tabs = Find(tabControl);
   Mirror* frame = tabControl->parent != nullptr ? Find(tabControl->parent) : nullptr;
   if (tabs == nullptr || frame == nullptr) return;
-  const NativeRect needed = DialogUnitsToPixels(0, 0, page->x + page->cx + page->x, page->y + page->cy + page->x);
+  const NativeRect needed = PixelsOf(kit::PageNeeds(page));
   NativeRect bounds = NativeBounds(tabs->native);
   if (bounds.width >= needed.width && bounds.height >= needed.height) return;
   bounds.width = std::max(bounds.width, needed.width);
@@ -233,27 +165,29 @@ void FitAroundPage(HWND page) {
 
 void Created(HWND window) {
   NativeWindow native = nullptr;
+  const NativeRect pixels{window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight};
   if (window->kind == WindowKind::Control) {
     native = MakeControl(window);
   } else if (IsTopLevelWindow(window)) {
-    native = CreateNative(NativeClass::Frame, nullptr, window, 0, window->style, window->exStyle,
-                          {window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight}, window->text);
+    native = CreateNative(NativeClass::Frame, nullptr, window, 0, window->style, window->exStyle, pixels, window->text);
   } else if (IsPopupDialog(window)) {
     native = MakePopup(window);
   } else if (window->kind == WindowKind::Dialog) {
     native = CreateNative(NativeClass::Pane, NativeOf(window->parent), window, window->id, window->style,
-                          window->exStyle, DialogRect(window), "");
+                          window->exStyle, PixelsOf(kit::ControlUnits(window)), "");
     if (native != nullptr) RaiseNative(native);  // over the tab control's own page area
   } else {
     native = CreateNative(NativeClass::Pane, NativeOf(window->parent), window, window->id, window->style,
-                          window->exStyle, {window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight},
-                          "");
+                          window->exStyle, pixels, "");
   }
   if (native == nullptr) return;
-  Mirror mirror;
-  mirror.native = native;
-  mirror.shownText = window->kind == WindowKind::Control ? window->text : std::string();
-  Mirrors()[window] = mirror;
+  // Made hidden and enabled, a control with its text already.
+  Mirror mirror{native, {}};
+  mirror.shown.text = window->kind == WindowKind::Control ? window->text : std::string();
+  mirror.shown.enabled = 1;
+  mirror.shown.visible = 0;
+  mirror.shown.acceptsFiles = 0;
+  Mirrors().Add(window, std::move(mirror));
   MirrorState(window);
   if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent)) FitAroundPage(window);
 }
@@ -261,13 +195,7 @@ void Created(HWND window) {
 void Changed(HWND window) { MirrorState(window); }
 
 void Destroying(HWND window) {
-  for (const TimerInfo& timer : RunningTimers())
-    if (timer.window == window) StopNativeTimer(window, timer.id);
-  const auto at = Mirrors().find(window);
-  if (at == Mirrors().end()) return;
-  NativeWindow native = at->second.native;
-  Mirrors().erase(at);
-  DestroyNative(native);
+  if (const std::optional<Mirror> gone = Mirrors().Remove(window); gone.has_value()) DestroyNative(gone->native);
 }
 
 void MenuChanged(HMENU menu) {
@@ -278,119 +206,84 @@ void MenuChanged(HMENU menu) {
 constexpr WindowHost Win32Windows = {Created, Destroying, Changed, MenuChanged};
 
 // ---------------------------------------------------------------------------------------------
-// What a person does: the layer's person calls, then the real window shows the layer again.
+// What a person does: the kit's person calls, which then show the layer again on the real window.
 
-void Typed(LayerWindow layer, const std::string& text) {
-  HWND edit = AsLayer(layer);
-  if (Find(edit) == nullptr) return;
-  PersonTypesText(edit, text);
-  Mirror* mirror = Find(edit);
-  if (mirror == nullptr) return;
-  // Refused text (a letter pasted into a number-only edit) gives way to the layer's text.
-  if (edit->text != text) SetNativeText(mirror->native, edit->text);
-  mirror->shownText = edit->text;
+kit::Shown* ShownOf(HWND window) {
+  Mirror* mirror = Find(window);
+  return mirror != nullptr ? &mirror->shown : nullptr;
 }
 
-void RefreshSiblings(HWND control) {
-  if (control->parent == nullptr) return;
-  for (HWND sibling : control->parent->children) MirrorState(sibling);
+void PutBackText(HWND edit, std::string_view text) {
+  if (const Mirror* mirror = Find(edit); mirror != nullptr) SetNativeText(mirror->native, text);
 }
 
-void Clicked(LayerWindow layer) {
-  HWND button = AsLayer(layer);
-  if (Find(button) == nullptr) return;
-  HWND parent = button->parent;
-  PersonClicksButton(button);
-  if (Find(button) != nullptr && IsWindow(parent)) RefreshSiblings(button);
-}
+constexpr kit::Echo Echo = {ShownOf, MirrorState, PutBackText};
 
-void Picked(LayerWindow layer, int index) {
-  HWND list = AsLayer(layer);
-  if (Find(list) == nullptr) return;
-  PersonPicksListEntry(list, index);
-  MirrorState(list);
-}
-
-void PickedTab(LayerWindow layer, int index) {
-  HWND tabControl = AsLayer(layer);
-  if (Find(tabControl) == nullptr) return;
-  PersonSelectsTab(tabControl, index);
-  MirrorState(tabControl);
-}
-
-void Command(LayerWindow layer, int command) {
-  if (Find(AsLayer(layer)) != nullptr) PersonChoosesMenuCommand(AsLayer(layer), command);
-}
-
-void Closed(LayerWindow layer) {
-  if (Find(AsLayer(layer)) != nullptr) SendMessageA(AsLayer(layer), WM_CLOSE, 0, 0);
-}
-
-void Character(LayerWindow layer, unsigned character) {
-  if (Find(AsLayer(layer)) != nullptr && character < 128) SendMessageA(AsLayer(layer), WM_CHAR, character, 0);
-}
-
-// Outside a modal prompt a tick is queued for the program's loop, like any other message. A
-// prompt's own loop dispatches ticks itself, so that the About box's logo keeps moving meanwhile.
-void Ticked(LayerWindow layer, std::uintptr_t id, bool inModalPrompt) {
-  HWND window = AsLayer(layer);
-  if (!IsWindow(window)) return;
-  if (inModalPrompt) {
-    const MSG tick{window, WM_TIMER, id, 0};
-    DispatchMessageA(&tick);
-    return;
-  }
-  TimerElapsed(window, id);
-}
-
-void Dropped(LayerWindow layer, std::vector<std::string> paths) {
-  if (Find(AsLayer(layer)) != nullptr) PersonDropsFiles(AsLayer(layer), std::move(paths));
-}
+void Typed(LayerWindow layer, const std::string& text) { kit::PersonTyped(Echo, AsLayer(layer), text); }
+void Clicked(LayerWindow layer) { kit::PersonClicked(Echo, AsLayer(layer)); }
+void Picked(LayerWindow layer, int index) { kit::PersonPicked(Echo, AsLayer(layer), index); }
+void PickedTab(LayerWindow layer, int index) { kit::PersonPickedTab(Echo, AsLayer(layer), index); }
+void Command(LayerWindow layer, int command) { kit::PersonChoseCommand(Echo, AsLayer(layer), command); }
+void Closed(LayerWindow layer) { kit::PersonClosed(Echo, AsLayer(layer)); }
+void Character(LayerWindow layer, unsigned character) { kit::PersonTypedCharacter(Echo, AsLayer(layer), character); }
+void Ticked(LayerWindow layer, std::uintptr_t id) { kit::TimerTicked(AsLayer(layer), id); }
+void Dropped(LayerWindow layer, std::vector<std::string> paths) { kit::PersonDropped(Echo, AsLayer(layer), std::move(paths)); }
 
 constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked, Dropped};
 
 // ---------------------------------------------------------------------------------------------
 // Prompts, the loop and the desktop.
 
+NativeWindow OwnerOf(HWND owner) {
+  const Mirror* top = Mirrors().OwnerOf(owner);
+  return top != nullptr ? top->native : nullptr;
+}
+
 int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
-  const bool yes = NativeMessageBox(IsWindow(owner) ? NativeOf(TopLevelOf(owner)) : nullptr, text, caption, type == MB_YESNO);
+  kit::EnterModalPrompt();
+  const bool yes = NativeMessageBox(OwnerOf(owner), text, caption, type == MB_YESNO);
+  kit::LeaveModalPrompt();
   if (type != MB_YESNO) return IDOK;
   return yes ? IDYES : IDNO;
 }
 
 bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
   const NativeFileDialog shown{request.save,
-                               IsWindow(request.owner) ? NativeOf(TopLevelOf(request.owner)) : nullptr,
+                               OwnerOf(request.owner),
                                request.title,
                                request.filters,
                                request.hasInitialDir,
                                request.initialDir,
                                request.flags,
                                request.defaultExtension};
-  return RunNativeFileDialog(shown, answer.path);
-}
-
-bool AnyTopLevelWindowLives() {
-  return std::ranges::any_of(Mirrors(), [](const auto& entry) { return IsTopLevelWindow(entry.first); });
+  kit::EnterModalPrompt();
+  const bool chosen = RunNativeFileDialog(shown, answer.path);
+  kit::LeaveModalPrompt();
+  return chosen;
 }
 
 bool WaitForInput() {
-  if (!AnyTopLevelWindowLives()) return false;
+  if (!Mirrors().AnyTopLevelWindowLives()) return false;
   PumpNativeMessages();
-  return AnyTopLevelWindowLives();
+  return Mirrors().AnyTopLevelWindowLives();
 }
 
 void TimerStarted(HWND window, UINT_PTR id, UINT intervalMs) { StartNativeTimer(window, id, intervalMs); }
 void TimerStopped(HWND window, UINT_PTR id) { StopNativeTimer(window, id); }
 
-void DesktopSize(int* width, int* height) { WorkAreaSize(width, height); }
+void DesktopSize(int* width, int* height) {
+  if (!WorkAreaSize(width, height)) {
+    *width = DefaultDesktopWidth;
+    *height = DefaultDesktopHeight;
+  }
+}
 
 constexpr DialogHost Win32Prompts = {ShowMessageBox, ShowFileDialog};
 constexpr LoopHost Win32Loop = {WaitForInput, TimerStarted, TimerStopped};
 constexpr DesktopHost Win32Desktop = {DesktopSize};
 
 void MakeIcons() {
-  for (const int id : {102, 110}) {
+  for (const int id : kit::ProgramIcons) {
     const Bitmap large = DecodeXpm(IconXpm(id, 32));
     const Bitmap small = DecodeXpm(IconXpm(id, 16));
     if (large.width != 32 || small.width != 16) continue;
@@ -403,12 +296,11 @@ void MakeIcons() {
 void Install() {
   MakeIcons();
   SetNativeEvents(&PersonEvents);
-  SetWindowHost(&Win32Windows);
-  SetDialogHost(&Win32Prompts);
-  SetLoopHost(&Win32Loop);
-  SetDesktopHost(&Win32Desktop);
+  InstallHost({&Win32Windows, &Win32Prompts, &Win32Loop, &Win32Desktop});
 }
 
-std::string ProgramArguments() { return CommandLineArguments(); }
+void* RealWindowOf(const void* layerWindow) { return NativeOf(static_cast<HWND>(const_cast<void*>(layerWindow))); }
+
+std::vector<std::string> ProgramArguments() { return CommandLineArguments(); }
 
 }  // namespace win32

@@ -4,14 +4,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace win32 {
 
 // Installs the window, dialog, loop and desktop hosts and makes the program's icons.
 void Install();
 
-// The program's command line after its own name, its arguments joined by single blanks as the Qt
-// host joins them, in UTF-8.
-std::string ProgramArguments();
+// The real window (HWND of <windows.h>) that shows a layer window, or nullptr; for tests, which
+// look at the real controls from a source file of their own.
+void* RealWindowOf(const void* layerWindow);
+
+// The program's arguments after its own name, in UTF-8.
+std::vector<std::string> ProgramArguments();
+
+// Shows what an option such as --help answers: on the standard output the program was given, else
+// on the console it was started from, else in a message box.
+void ShowOptionText(const std::string& text);
 
 }  // namespace win32

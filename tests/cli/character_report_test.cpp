@@ -2,13 +2,16 @@
 // name, and what the editor's pages show for them; and the differences between two characters.
 #include "cli/character_report.h"
 
+#include "cli/editor_session.h"
 #include "platform/headless/headless_host.h"
 #include "tests/cli/terminal_text.h"
 #include "tests/support/character_builder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -104,6 +107,64 @@ TEST_F(CharacterReportTest, ShownListsFollowTheClassAsThePageDoes) {
     EXPECT_EQ(json["shown"]["racialEnemy"], row.shownEnemy);
     EXPECT_EQ(json["shown"]["specialist"], row.shownSpecialist);
     EXPECT_EQ(json["fields"]["racialEnemy"], row.racialEnemy);
+  }
+}
+
+// What show prints of one file and what the pages showed, each control's text and whether it
+// was enabled.
+struct Shown {
+  std::string text, json;
+  std::vector<std::pair<std::string, bool>> controls;
+  bool operator==(const Shown&) const = default;
+};
+
+// Loads and shows file as one file of a show of many does, after whatever was shown before it.
+Shown ShowAfterTheOthers(const std::string& file) {
+  CharacterImage onDisk;
+  std::vector<std::string> errors;
+  EXPECT_EQ(LoadAsTheEditorDoes(file, false, onDisk, errors), ExitDone) << file;
+  const CharacterReport report = DescribeCharacter(file, onDisk);
+  Shown shown{ShowText(report), ShowJson(report), {}};
+  for (const ShownValue& value : report.shown) shown.controls.emplace_back(value.text, value.enabled);
+  return shown;
+}
+
+TEST_F(CharacterReportTest, EachOfManyFilesShowsAsItDoesAlone) {
+  // Classes whose dependent lists are enabled and disabled in turn, races, genders and thief
+  // skills that move the effective values, a short file whose later fields read 0, and lists set
+  // to codes they do not hold.
+  const std::vector<CharacterImage> characters = {
+      Named(MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 113}, {&fields::race, 1},
+                           {&fields::gender, 1}, {&fields::strength, 18}, {&fields::strengthPercent, 77},
+                           {&fields::openLocksBase, 20}, {&fields::dexterity, 17}}),
+            "Ranger"),
+      Named(MakeCharacter({{&fields::charClass, 14}, {&fields::specialist, 0x800}, {&fields::race, 3},
+                           {&fields::gender, 2}, {&fields::alignment, 0x14}, {&fields::thac0, -5}, {&fields::profBow, 3}}),
+            "Mage"),
+      Named(MakeCharacter({{&fields::charClass, 2}, {&fields::racialEnemy, 113}, {&fields::specialist, 0x800},
+                           {&fields::race, 5}, {&fields::playerModel, 0x6101}, {&fields::findTrapsBase, 250}}),
+            "Fighter"),
+      MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 113}}, 700),
+      Named(MakeCharacter({{&fields::charClass, 40}, {&fields::race, 99}, {&fields::alignment, 0x77},
+                           {&fields::gender, 3}, {&fields::racialEnemy, 105}}),
+            "Odd"),
+  };
+  const ScratchFolder folder;
+  std::vector<std::string> files;
+  std::vector<Shown> alone;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    files.push_back(folder.Path("c" + std::to_string(i) + ".chr"));
+    WriteBytes(files.back(), characters[i].bytes);
+    headless::Install();
+    alone.push_back(ShowAfterTheOthers(files.back()));
+  }
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "last to first" : "first to last");
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (reversed) std::ranges::reverse(order);
+    headless::Install();
+    for (const std::size_t i : order) EXPECT_EQ(ShowAfterTheOthers(files[i]), alone[i]) << files[i] << "\n" << alone[i].text;
   }
 }
 
@@ -227,7 +288,7 @@ TEST_F(CharacterReportTest, TextHasOneAlignedLineAField) {
   const CharacterImage image = Named(MakeCharacter({{&fields::charClass, 2}, {&fields::racialEnemy, 113},
                                                     {&fields::gender, 1}, {&fields::race, 1},
                                                     {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
-                                                    {&fields::thac0, -5}}),
+                                                    {&fields::thac0, -5}, {&fields::profBow, 3}}),
                                      "Ajantis");
   const std::string text = ShowText(DescribeCharacter("hero.chr", image));
   EXPECT_EQ(TextLineOf(text, "file"), "file hero.chr");

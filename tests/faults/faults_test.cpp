@@ -127,7 +127,7 @@ TEST_F(FaultTest, AnUnreadableFileOrBackupFailsToOpen) {
 }
 
 // Every fault of a write: the message, result 1, the image and paths as they were, the target
-// untouched and no temporary left.
+// untouched and no temporary left (rule 8).
 TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   const CharacterImage old = MakeCharacter({{&fields::strength, 12}});
   CharacterImage changed = old;
@@ -193,6 +193,7 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   }
 }
 
+// A folder that takes no new file refuses the save before anything is made (rules 2 and 8).
 TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
   const CharacterImage image = MakeCharacter();
   ::mkdir(folder.Path("locked").c_str(), 0555);
@@ -215,6 +216,7 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
   }
 }
 
+// The program's own name fails as any write does (rules 1 and 8), and the load goes on.
 TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
   const CharacterImage image = MakeCharacter({{&fields::strength, 12}});
   const std::string path = PutFile("hero.chr", image);
@@ -399,7 +401,8 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
 }
 
 // A person saving again and again while the process is killed at a random moment: the file is
-// always one of the versions saved, whole, and nothing but the editor's files is left beside it.
+// always one of the versions saved, whole, and nothing but the editor's files is left beside it
+// (rules 5 and 6).
 TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
   using session::Action;
   using session::Step;

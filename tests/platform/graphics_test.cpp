@@ -1,5 +1,6 @@
 // Drawing: the logo image list cut from its strip, drawing a frame into a memory surface and
 // copying it onto a control, clipping of every copy, and the handles that are refused.
+#include "platform/host.h"
 #include "platform/graphics.h"
 
 #include "platform/tab_control.h"

@@ -3,6 +3,7 @@
 // reaches the next; and the recording inbox emptied.
 #pragma once
 
+#include "platform/host.h"
 #include "platform/headless/headless_host.h"
 #include "tests/platform/window_fixtures.h"
 

@@ -1,5 +1,6 @@
 // Menus: built from the menu table, enabled and grayed by command with the previous state
 // returned and the host told, chosen by a person only where enabled, and gone with their window.
+#include "platform/host.h"
 #include "platform/menus.h"
 #include "platform/window_classes.h"
 

@@ -1,6 +1,7 @@
 // The message loop on the headless host: posted messages in order, the quit message and its code,
 // the person's input run whenever the queue is empty, the end of a run without input, messages to
 // dead windows dropped, and timers that tick through the loop, stop, and die with their window.
+#include "platform/host.h"
 #include "platform/message_loop.h"
 
 #include "platform/window_classes.h"

@@ -1,6 +1,7 @@
 // Window classes and the windows made from them: registration, creation with its WM_CREATE and its
 // two ways of failing, the class menu, the built-in tab control class, the default procedure,
 // client rectangles, the desktop, icons and the common-controls initialisation.
+#include "platform/host.h"
 #include "platform/window_classes.h"
 
 #include "platform/menus.h"

@@ -1,5 +1,6 @@
 // Windows and dialogs: creation from templates, synchronous nested messages, destruction with
 // its order and its safety on dead handles, the window state calls and the host hooks.
+#include "platform/host.h"
 #include "platform/windows.h"
 #include "platform/windows_internal.h"
 

@@ -38,6 +38,17 @@ TEST(Xpm, DecodesColoursAndTransparencyRowByRow) {
   EXPECT_EQ(wide.pixels, (std::vector<std::uint32_t>{0x00000000, 0xFF0000FF}));
 }
 
+// A key's first declaration gives its colour, whatever its byte and however many characters a
+// key has.
+TEST(Xpm, AKeyDeclaredTwiceTakesItsFirstColourAtEveryKeyLength) {
+  const char* const oneChar[] = {"4 1 3 1", "k c #000000", "\xe9 c #00FF00", "k c #FFFFFF", "k\xe9\xe9k"};
+  const char* const twoChars[] = {"4 1 3 2", "kk c #000000", "\xe9\xe9 c #00FF00", "kk c #FFFFFF",
+                                  "kk\xe9\xe9\xe9\xe9kk"};
+  const std::vector<std::uint32_t> expected{0xFF000000, 0xFF00FF00, 0xFF00FF00, 0xFF000000};
+  EXPECT_EQ(DecodeXpm(oneChar).pixels, expected);
+  EXPECT_EQ(DecodeXpm(twoChars).pixels, expected);
+}
+
 TEST(Xpm, TextThatIsNoImageDecodesToNothing) {
   struct Row {
     const char* name;

@@ -22,3 +22,32 @@ set_tests_properties(Cli.ConsoleUnderWine PROPERTIES TIMEOUT 120)
 
 # The resources both programs carry, read back from the built files.
 include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)
+
+# The Win32 host's mirror on real Windows controls, the way qt_tests tests the Qt host's widgets.
+add_executable(win32_host_tests windows/win32_host_test.cpp windows/real_windows.cpp)
+target_link_libraries(win32_host_tests PRIVATE skaldrun_win32 skaldrun_pages skaldrun_test_support GTest::gtest_main
+  skaldrun_warnings)
+# Wine makes real windows only on a display: these run on a virtual X server and a Wine desktop
+# each (windows/wine-run-on-x), one at a time, since the Wine server they share holds one set of
+# display settings.
+set_target_properties(win32_host_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run-on-x)
+gtest_discover_tests(win32_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# skaldrun.exe answers --version, --help and -h as the Linux editor does (shell/command_line.h),
+# before it makes any window.
+foreach(case "version|--version|^skaldrun ${PROJECT_VERSION}\r?\n$" "help|--help|Usage: skaldrun \\[FILE\\]"
+             "h|-h|-h, --help  show this text")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 option)
+  list(GET fields 2 expected)
+  add_test(NAME Windows.EditorAnswers.${name} COMMAND skaldrun ${option})
+  set_tests_properties(Windows.EditorAnswers.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 60)
+endforeach()
+
+# The same answers where a person on Windows sees them: on cmd's console, and in a message box when
+# started as Explorer starts a program; in a Wine prefix and on an X server of its own.
+add_test(NAME EndToEnd.EditorOptionsUnderWine
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/editor_options_under_wine.sh
+                 $<TARGET_FILE:skaldrun> ${PROJECT_VERSION})
+set_tests_properties(EndToEnd.EditorOptionsUnderWine PROPERTIES TIMEOUT 180)

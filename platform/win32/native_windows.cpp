@@ -1,0 +1,336 @@
+// The frame and its panes: the real windows of the Win32 host and what they report.
+//   Wide, Utf8               the layer's UTF-8 and Windows' UTF-16
+//   MeasuringDialog          the dialog font and its units, from one hidden dialog made in it
+//   ControlCommand ...       the program's window procedures: a person's doing, to the mirror
+//   RegisterClasses          the frame's, the panes' and the icon control's classes
+//   CreateNative ...         making, placing, sizing and raising windows; the frame's menu bar
+//   DialogUnitsToPixels      dialog units as Windows computes them in the dialog font
+//   WorkAreaSize             the desktop's work area
+#include "platform/win32/native_internal.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace win32 {
+namespace detail {
+
+const NativeEvents* events = nullptr;
+int muted = 0;
+
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
+  if (wide > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), wide);
+  return result;
+}
+
+std::string Utf8(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The dialog font and its units, from one real dialog made in it and kept hidden.
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND MeasuringDialog() {
+  static HWND dialog = [] {
+    // A DLGTEMPLATE with no items, no menu, no class and no caption, then the font.
+    alignas(4) WORD buffer[64] = {};
+    auto* header = reinterpret_cast<DLGTEMPLATE*>(buffer);
+    header->style = WS_POPUP | DS_SETFONT;
+    header->cx = 100;
+    header->cy = 100;
+    WORD* at = buffer + sizeof(DLGTEMPLATE) / sizeof(WORD);
+    at += 3;    // menu, class, caption: none
+    *at++ = 8;  // points
+    for (const wchar_t* face = L"MS Sans Serif"; *face != 0; ++face) *at++ = static_cast<WORD>(*face);
+    *at = 0;
+    return CreateDialogIndirectParamW(Instance(), header, nullptr, QuietDialogProc, 0);
+  }();
+  return dialog;
+}
+
+}  // namespace
+
+HFONT DialogFont() {
+  static HFONT font = [] {
+    HFONT made = MeasuringDialog() != nullptr
+                     ? reinterpret_cast<HFONT>(SendMessageW(MeasuringDialog(), WM_GETFONT, 0, 0))
+                     : nullptr;
+    return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }();
+  return font;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The program's own windows: what their controls report goes to the mirror.
+
+void ControlCommand(HWND control, WORD code) {
+  if (events == nullptr || muted > 0) return;
+  const LayerWindow layer = LayerOf(control);
+  if (layer == nullptr) return;
+  wchar_t className[32] = {};
+  GetClassNameW(control, className, 32);
+  const std::wstring name = className;
+  if (name == WC_EDITW && code == EN_CHANGE) {
+    events->typed(layer, NativeText(control));
+  } else if (name == WC_BUTTONW && code == BN_CLICKED) {
+    events->clicked(layer);
+  } else if (name == WC_COMBOBOXW && code == CBN_SELCHANGE) {
+    events->picked(layer, static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
+  }
+}
+
+LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) {
+        ControlCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
+      }
+      if (HIWORD(wParam) == 0 && events != nullptr && LayerOf(window) != nullptr)
+        events->command(LayerOf(window), LOWORD(wParam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == static_cast<UINT>(TCN_SELCHANGE) && events != nullptr && muted == 0 &&
+          LayerOf(header->hwndFrom) != nullptr)
+        events->pickedTab(LayerOf(header->hwndFrom), TabCtrl_GetCurSel(header->hwndFrom));
+      return 0;
+    }
+    case WM_CLOSE:
+      if (events != nullptr && LayerOf(window) != nullptr) events->closed(LayerOf(window));
+      return 0;
+    case WM_LBUTTONDOWN:
+      // A click beside the controls gives the focus to the window itself, so that a key typed
+      // next reaches the main window as the program expects, not the control last clicked.
+      SetFocus(GetAncestor(window, GA_ROOT));
+      return 0;
+    case WM_CHAR:
+      if (events != nullptr && LayerOf(window) != nullptr) events->character(LayerOf(window), static_cast<unsigned>(wParam));
+      return 0;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::string> paths;
+      const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        const UINT length = DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size()));
+        paths.push_back(Utf8(path.c_str(), static_cast<int>(length)));
+      }
+      DragFinish(drop);
+      if (events != nullptr && LayerOf(window) != nullptr && !paths.empty()) events->dropped(LayerOf(window), paths);
+      return 0;
+    }
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
+LRESULT CALLBACK ProgramWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool handled = false;
+  const LRESULT result = CommonMessages(window, message, wParam, lParam, &handled);
+  return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The tab control's own procedure, with the pages' notices (they are its children) passed on.
+WNDPROC tabControlProc = nullptr;
+LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam != 0) {
+    ControlCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+    return 0;
+  }
+  return CallWindowProcW(tabControlProc, window, message, wParam, lParam);
+}
+
+constexpr const wchar_t* FrameClass = L"Skaldrun";
+constexpr const wchar_t* PaneClass = L"SkaldrunPane";
+constexpr const wchar_t* IconClass = L"SkaldrunIcon";
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXW frame{};
+  frame.cbSize = sizeof frame;
+  frame.lpfnWndProc = ProgramWindowProc;
+  frame.hInstance = Instance();
+  frame.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  frame.lpszClassName = FrameClass;
+  const auto icons = Icons().find(102);
+  if (icons != Icons().end()) {
+    frame.hIcon = icons->second.first;
+    frame.hIconSm = icons->second.second;
+  }
+  RegisterClassExW(&frame);
+
+  WNDCLASSEXW pane = frame;
+  pane.hIcon = nullptr;
+  pane.hIconSm = nullptr;
+  pane.lpszClassName = PaneClass;
+  RegisterClassExW(&pane);
+
+  WNDCLASSEXW icon = pane;
+  icon.lpfnWndProc = IconProc;
+  icon.cbWndExtra = sizeof(void*);
+  icon.lpszClassName = IconClass;
+  RegisterClassExW(&icon);
+}
+
+// Button types a person's click must not change by itself: the layer checks and unchecks them.
+DWORD ButtonStyle(DWORD style) {
+  const DWORD type = style & 0xF;
+  const DWORD rest = style & ~DWORD{0xF};
+  if (type == BS_AUTOCHECKBOX) return rest | BS_CHECKBOX;
+  if (type == BS_AUTORADIOBUTTON) return rest | BS_RADIOBUTTON;
+  return style;
+}
+
+}  // namespace
+
+NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
+                          std::uint32_t exStyle, NativeRect rect, std::string_view text) {
+  RegisterClasses();
+  const DWORD hidden = style & ~DWORD{WS_VISIBLE};
+  // No clipping of siblings or children: a group box's inside is painted by the dialog under it.
+  const DWORD child = (hidden & ~DWORD{WS_POPUP}) | WS_CHILD;
+  const wchar_t* className = PaneClass;
+  DWORD shown = child;
+  HMENU childId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+  switch (kind) {
+    case NativeClass::Frame:
+      className = FrameClass;
+      shown = hidden | WS_CLIPCHILDREN;
+      childId = nullptr;
+      break;
+    case NativeClass::Popup:
+      shown = WS_POPUP | ((hidden & DS_MODALFRAME) != 0 ? WS_DLGFRAME : WS_BORDER);
+      exStyle |= (hidden & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0;
+      if ((hidden & DS_SYSMODAL) != 0) exStyle |= WS_EX_TOPMOST;
+      childId = nullptr;
+      break;
+    case NativeClass::Pane: shown = child & ~DWORD{0xFFFF}; break;
+    case NativeClass::Static: className = WC_STATICW; break;
+    case NativeClass::Edit: className = WC_EDITW; shown = child | ES_AUTOHSCROLL; break;  // the template's border only
+    case NativeClass::Button: className = WC_BUTTONW; shown = ButtonStyle(child); break;
+    case NativeClass::ComboBox: className = WC_COMBOBOXW; shown = child | WS_VSCROLL; break;
+    // Focused by a click, so that the arrow keys then move between the tabs as a person expects.
+    case NativeClass::TabControl: className = WC_TABCONTROLW; shown = child | TCS_FOCUSONBUTTONDOWN; break;
+    case NativeClass::Icon: className = IconClass; shown = child & ~DWORD{0xFFFF}; break;
+  }
+  const std::wstring caption = Wide(text);
+  HWND window = CreateWindowExW(exStyle, className, kind == NativeClass::Icon ? L"" : caption.c_str(), shown, rect.x,
+                                rect.y, rect.width, rect.height, AsWindow(parent), childId, Instance(), nullptr);
+  if (window == nullptr) return nullptr;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(layer));
+  if (kind != NativeClass::Frame) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  if (kind == NativeClass::TabControl)
+    tabControlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
+  if (kind == NativeClass::Icon) AttachIconControl(window, std::atoi(std::string(text).c_str()));
+  return window;
+}
+
+void DestroyNative(NativeWindow window) {
+  if (IsWindow(AsWindow(window))) DestroyWindow(AsWindow(window));
+}
+
+void SetNativeAcceptsFiles(NativeWindow frame, bool accept) {
+  DragAcceptFiles(static_cast<HWND>(frame), accept ? TRUE : FALSE);
+}
+
+NativeRect NativeBounds(NativeWindow window) {
+  RECT r{};
+  GetWindowRect(AsWindow(window), &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(AsWindow(window)), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void MoveNative(NativeWindow window, NativeRect rect) {
+  SetWindowPos(AsWindow(window), nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RaiseNative(NativeWindow window) {
+  SetWindowPos(AsWindow(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void SetNativeMenu(NativeWindow frame, const std::vector<NativeMenuPopup>& popups) {
+  HMENU bar = CreateMenu();
+  for (const NativeMenuPopup& popup : popups) {
+    HMENU shown = CreatePopupMenu();
+    for (const NativeMenuItem& item : popup.items) {
+      if (item.separator) {
+        AppendMenuW(shown, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
+      AppendMenuW(shown, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.command),
+                  Wide(item.text).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(shown), Wide(popup.text).c_str());
+  }
+  HMENU old = GetMenu(AsWindow(frame));
+  SetMenu(AsWindow(frame), bar);
+  if (old != nullptr) DestroyMenu(old);
+}
+
+void EnableNativeMenuItem(NativeWindow frame, int command, bool enabled) {
+  HMENU menu = GetMenu(AsWindow(frame));
+  if (menu != nullptr) EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void FitNativeClient(NativeWindow frame, int width, int height) {
+  HWND window = AsWindow(frame);
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  const int extraWidth = (outer.right - outer.left) - client.right;
+  const int extraHeight = (outer.bottom - outer.top) - client.bottom;
+  SetWindowPos(window, nullptr, 0, 0, width + extraWidth, height + extraHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy) {
+  RECT r{x, y, x + cx, y + cy};
+  if (MeasuringDialog() == nullptr || !MapDialogRect(MeasuringDialog(), &r)) {
+    const LONG units = GetDialogBaseUnits();
+    r = {MulDiv(x, LOWORD(units), 4), MulDiv(y, HIWORD(units), 8), MulDiv(x + cx, LOWORD(units), 4),
+         MulDiv(y + cy, HIWORD(units), 8)};
+  }
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool WorkAreaSize(int* width, int* height) {
+  RECT area{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return false;
+  *width = area.right - area.left;
+  *height = area.bottom - area.top;
+  return true;
+}
+
+void SetNativeEvents(const NativeEvents* table) { events = table; }
+
+
+}  // namespace win32

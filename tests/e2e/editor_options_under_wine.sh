@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# skaldrun.exe --version and --help where a Windows person sees them: a windowed program has no
+# console of its own, so started from cmd the text appears on cmd's console, and started as
+# Explorer starts a program (ShellExecute from a process without a console) it is a message box.
+#   editor_options_under_wine.sh SKALDRUN_EXE VERSION
+set -uo pipefail
+skaldrun=$1
+version=$2
+wine=/usr/lib/wine/wine64
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+started=
+cleanup() {
+  [ -n "$started" ] && kill "$started" 2>/dev/null
+  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 90 "$wine" wineboot -i >/dev/null 2>&1 || fail "could not make a Wine prefix"
+cp "$skaldrun" skaldrun.exe
+
+# On cmd's console, a terminal made by script: what the terminal shows, its moves to the right as
+# blanks, without its other escape sequences and carriage returns.
+for option in --version --help; do
+  shown=$(timeout 60 script -qec "$wine cmd /c skaldrun.exe $option" /dev/null |
+          perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g')
+  case $option in
+    --version) grep -qx "skaldrun $version" <<<"$shown" || fail "cmd's console shows no version: $shown" ;;
+    --help) grep -q '^Usage: skaldrun \[FILE\]$' <<<"$shown" || fail "cmd's console shows no help: $shown" ;;
+  esac
+done
+
+# As Explorer starts it: a message box with the answer, which OK closes; exit code 0.
+program=$("$wine" winepath -w "$work/skaldrun.exe" 2>/dev/null | tr -d '\r')
+"$wine" rundll32.exe shell32.dll,ShellExec_RunDLL "$program" --version </dev/null >/dev/null 2>&1 &
+started=$!
+box=
+for _ in $(seq 300); do
+  box=$(xdotool search --name '^Skaldrun$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message box titled 'Skaldrun' when started as Explorer starts it"
+xdotool key --window "$box" Return 2>/dev/null
+for _ in $(seq 100); do
+  xdotool search --name '^Skaldrun$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --name '^Skaldrun$' >/dev/null 2>&1 && fail "OK did not close the message box"
+echo "skaldrun.exe --version and --help answer on cmd's console and in a message box"

@@ -1,0 +1,89 @@
+#include "tests/windows/real_windows.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace real {
+namespace {
+
+HWND AsWindow(void* window) { return static_cast<HWND>(window); }
+
+std::wstring Wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
+bool IsTabControl(HWND window) { return ClassName(window) == "SysTabControl32"; }
+
+}  // namespace
+
+std::string ClassName(void* window) {
+  wchar_t name[64] = {};
+  const int length = GetClassNameW(AsWindow(window), name, 64);
+  return Utf8(std::wstring(name, static_cast<std::size_t>(length > 0 ? length : 0)));
+}
+
+std::uint32_t Style(void* window) { return static_cast<std::uint32_t>(GetWindowLongW(AsWindow(window), GWL_STYLE)); }
+
+std::string Text(void* window) {
+  const int length = GetWindowTextLengthW(AsWindow(window));
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(AsWindow(window), text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return Utf8(text);
+}
+
+bool Enabled(void* window) { return IsWindowEnabled(AsWindow(window)) != FALSE; }
+bool ClientEdged(void* window) { return (GetWindowLongW(AsWindow(window), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0; }
+bool Visible(void* window) { return (Style(window) & WS_VISIBLE) != 0; }
+int Checked(void* button) { return static_cast<int>(SendMessageW(AsWindow(button), BM_GETCHECK, 0, 0)); }
+
+int Selection(void* list) {
+  HWND window = AsWindow(list);
+  return static_cast<int>(SendMessageW(window, IsTabControl(window) ? TCM_GETCURSEL : CB_GETCURSEL, 0, 0));
+}
+
+int ItemCount(void* list) {
+  HWND window = AsWindow(list);
+  return static_cast<int>(SendMessageW(window, IsTabControl(window) ? TCM_GETITEMCOUNT : CB_GETCOUNT, 0, 0));
+}
+
+int MenuItemGrayed(void* frame, int command) {
+  HMENU menu = GetMenu(AsWindow(frame));
+  if (menu == nullptr) return -1;
+  const UINT state = GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1)) return -1;
+  return (state & MF_GRAYED) != 0 ? 1 : 0;
+}
+
+void TypeCharacters(void* edit, const std::string& text) {
+  for (const wchar_t character : Wide(text)) SendMessageW(AsWindow(edit), WM_CHAR, character, 1);
+}
+
+void SetText(void* edit, const std::string& text) {
+  const std::wstring wide = Wide(text);
+  SendMessageW(AsWindow(edit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Click(void* button) { SendMessageW(AsWindow(button), BM_CLICK, 0, 0); }
+
+void Pick(void* list, int index) {
+  HWND window = AsWindow(list);
+  SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(window));
+}
+
+}  // namespace real

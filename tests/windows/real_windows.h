@@ -1,0 +1,30 @@
+// The Win32 host's tests look at the real windows from here: this side sees <windows.h> and not
+// the layer, whose names are the same. Handles are the real windows' (win32::RealWindowOf), texts
+// UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace real {
+
+std::string ClassName(void* window);
+std::uint32_t Style(void* window);
+std::string Text(void* window);
+bool Enabled(void* window);
+bool Visible(void* window);  // its own flag, as the layer's
+bool ClientEdged(void* window);  // WS_EX_CLIENTEDGE: the sunken 3D edge Windows may add
+int Checked(void* button);   // BST_CHECKED is 1
+int Selection(void* list);   // CB_GETCURSEL or TCM_GETCURSEL; -1 for none
+int ItemCount(void* list);
+int MenuItemGrayed(void* frame, int command);  // 1 grayed, 0 enabled, -1 no such item
+
+// What a person does, as Windows tells the control: a character typed (WM_CHAR), a text set
+// (WM_SETTEXT, as a paste that replaces all), a click (BM_CLICK), an entry picked (CB_SETCURSEL,
+// then CBN_SELCHANGE to the list's parent, as the list itself does for a person's pick).
+void TypeCharacters(void* edit, const std::string& text);
+void SetText(void* edit, const std::string& text);
+void Click(void* button);
+void Pick(void* list, int index);
+
+}  // namespace real

@@ -1,0 +1,299 @@
+// The Win32 host's mirror under Wine, as the Qt host's widget tests do it offscreen: the program's
+// pages made on real Windows controls of the right class, style and text; a change in the layer
+// shown on the real control; and what a person does to a real control (a message Windows sends
+// it) reaching the layer as the person call it stands for.
+#include "document/character_image.h"
+#include "document/editor_state.h"
+#include "pages/pages.h"
+#include "platform/host.h"
+#include "platform/win32/win32_host.h"
+#include "resources/resource.h"
+#include "tests/support/character_builder.h"
+#include "tests/windows/real_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A main window of a test class with the main menu, a real tab control and the page of its
+// selected tab, played the way the main window plays the page protocol.
+struct StandIn {
+  HWND mainWindow = nullptr;
+  HWND tabControl = nullptr;
+  HWND page = nullptr;
+};
+
+StandIn& Stand() {
+  static StandIn state;
+  return state;
+}
+
+void ShowPage(int tab) {
+  StandIn& s = Stand();
+  if (s.page != nullptr) DestroyWindow(s.page);
+  const TabPage& page = TabPages[static_cast<std::size_t>(tab)];
+  s.page = CreateDialogParamA(nullptr, page.page->templateId, s.tabControl, page.proc, 0);
+  SendMessageA(s.page, UM_REFRESH, IsFileOpen() ? 1 : 0, 0);
+  ShowWindow(s.page, SW_SHOW);
+}
+
+LRESULT StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  StandIn& s = Stand();
+  switch (message) {
+    case WM_CREATE: {
+      s.mainWindow = window;
+      RECT client{};
+      GetClientRect(window, &client);
+      s.tabControl = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 8, 8, client.right - 16,
+                                     client.bottom - 16, window, nullptr, nullptr, nullptr, 0);
+      for (std::size_t tab = 0; tab < TabCount; ++tab) {
+        const TCITEMA item{TCIF_TEXT, TabPages[tab].page->tabText};
+        SendMessageA(s.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
+      }
+      return 0;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header != nullptr && header->code == TCN_SELCHANGE)
+        ShowPage(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+      return 0;
+    }
+    case WM_DESTROY:
+      s.page = nullptr;
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+void StartStandIn(int tab) {
+  static const bool registered = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = 48;
+    windowClass.lpfnWndProc = StandInProc;
+    windowClass.lpszMenuName = IDR_MAIN_MENU;
+    windowClass.lpszClassName = "SkaldrunWin32StandIn";
+    return RegisterClassExA(&windowClass) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND window = CreateWindowExA(0, "SkaldrunWin32StandIn", "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 120,
+                                60, 422, 389, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  SendMessageA(Stand().tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+  ShowPage(tab);
+  ShowWindow(window, SW_SHOW);
+}
+
+void OpenCharacter(const CharacterImage& image) {
+  EditorState& doc = Editor();
+  doc.image = image;
+  doc.fullPath = "C:\\hero.chr";
+  doc.fileName = std::string("hero.chr");
+  doc.directory = "C:\\";
+}
+
+CharacterImage Hero() {
+  return MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}, {&fields::charClass, 2},
+                        {&fields::gender, 1}});
+}
+
+std::int64_t Stored(const Field& field) { return FieldValue(*Editor().image, field); }
+
+HWND Control(int id) { return GetDlgItem(Stand().page, id); }
+void* Real(HWND window) { return win32::RealWindowOf(window); }
+
+class Win32HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win32::Install();
+    ReleaseEditorState();
+  }
+  void TearDown() override {
+    if (Stand().mainWindow != nullptr) DestroyWindow(Stand().mainWindow);
+    Stand() = StandIn{};
+    ReleaseEditorState();
+  }
+};
+
+// The real window class of each kind of control, and the style bits of its type that the host
+// gives it from the template's: buttons a click does not check by itself, since the layer does.
+struct KindRow {
+  ControlKind kind;
+  const char* className;
+  std::uint32_t (*type)(std::uint32_t templateStyle);
+};
+
+std::uint32_t Low(std::uint32_t style) { return style & 0xFFFF; }
+std::uint32_t EditType(std::uint32_t style) { return Low(style | ES_AUTOHSCROLL); }
+std::uint32_t RadioType(std::uint32_t style) { return (Low(style) & ~BS_TYPEMASK) | 4; }  // BS_RADIOBUTTON
+std::uint32_t CheckType(std::uint32_t style) { return (Low(style) & ~BS_TYPEMASK) | 2; }  // BS_CHECKBOX
+std::uint32_t NoType(std::uint32_t) { return 0; }  // the icon control's own class takes no style
+
+constexpr KindRow Kinds[] = {
+    {ControlKind::Static, "Static", Low},        {ControlKind::Edit, "Edit", EditType},
+    {ControlKind::GroupBox, "Button", Low},      {ControlKind::RadioButton, "Button", RadioType},
+    {ControlKind::CheckBox, "Button", CheckType}, {ControlKind::ComboBox, "ComboBox", Low},
+    {ControlKind::PushButton, "Button", Low},    {ControlKind::IconStatic, "SkaldrunIcon", NoType},
+    {ControlKind::Frame, "Static", Low},
+};
+
+const KindRow* RowOf(ControlKind kind) {
+  for (const KindRow& row : Kinds)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+TEST_F(Win32HostTest, EveryControlOfEveryPageIsARealControlOfItsClassStyleAndText) {
+  OpenCharacter(Hero());
+  for (int tab = 0; tab < static_cast<int>(TabCount); ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    StartStandIn(tab);
+    ASSERT_FALSE(Stand().page->children.empty());
+    for (HWND control : Stand().page->children) {
+      SCOPED_TRACE("control " + std::to_string(control->id) + " \"" + control->text + "\"");
+      void* real = Real(control);
+      ASSERT_NE(real, nullptr);
+      const KindRow* row = RowOf(control->control);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(real::ClassName(real), row->className);
+      if (row->type != NoType) {
+        EXPECT_EQ(real::Style(real) & 0xFFFF, row->type(control->style));
+      }
+      EXPECT_NE(real::Style(real) & WS_CHILD, 0u);
+      // The border is the template's: a number edit's single line (which the edit control draws
+      // itself, taking WS_BORDER out of its style), never a sunken 3D edge.
+      EXPECT_FALSE(real::ClientEdged(real));
+      if (control->control != ControlKind::ComboBox && control->control != ControlKind::IconStatic) {
+        EXPECT_EQ(real::Text(real), control->text);
+      }
+      EXPECT_EQ(real::Enabled(real), control->enabled != FALSE);
+      EXPECT_EQ(real::Visible(real), control->visible != FALSE);
+      if (control->control == ControlKind::ComboBox) {
+        EXPECT_EQ(real::ItemCount(real), static_cast<int>(control->items.size()));
+        EXPECT_EQ(real::Selection(real), control->selection);
+      }
+      if (control->control == ControlKind::RadioButton || control->control == ControlKind::CheckBox) {
+        EXPECT_EQ(real::Checked(real), control->checkState == BST_CHECKED ? 1 : 0);
+      }
+    }
+  }
+}
+
+TEST_F(Win32HostTest, ARealControlFollowsEveryChangeOfTheLayer) {
+  OpenCharacter(Hero());
+  StartStandIn(0);
+  HWND strength = Control(IDC_STANDARD_STRENGTH);
+  SetWindowTextA(strength, "18");
+  EXPECT_EQ(real::Text(Real(strength)), "18");
+  EnableWindow(strength, FALSE);
+  EXPECT_FALSE(real::Enabled(Real(strength)));
+  EnableWindow(strength, TRUE);
+  EXPECT_TRUE(real::Enabled(Real(strength)));
+  ShowWindow(strength, SW_HIDE);
+  EXPECT_FALSE(real::Visible(Real(strength)));
+  ShowWindow(strength, SW_SHOW);
+  EXPECT_TRUE(real::Visible(Real(strength)));
+
+  for (const int id : {IDC_STANDARD_MALE, IDC_STANDARD_FEMALE}) {
+    for (const UINT state : {BST_CHECKED, BST_UNCHECKED}) {
+      SendMessageA(Control(id), BM_SETCHECK, state, 0);
+      EXPECT_EQ(real::Checked(Real(Control(id))), state == BST_CHECKED ? 1 : 0) << id;
+    }
+  }
+
+  HWND race = Control(IDC_STANDARD_RACE);
+  ASSERT_GE(race->items.size(), 3u);
+  for (const int index : {2, 0, -1}) {
+    SendMessageA(race, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    EXPECT_EQ(real::Selection(Real(race)), index);
+  }
+
+  // The menu bar: an item the layer grays is grayed on the real menu.
+  HMENU menu = GetMenu(Stand().mainWindow);
+  ASSERT_NE(menu, nullptr);
+  for (const UINT state : {MF_GRAYED, MF_ENABLED}) {
+    EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | state);
+    EXPECT_EQ(real::MenuItemGrayed(Real(Stand().mainWindow), IDM_SAVE), state == MF_GRAYED ? 1 : 0);
+  }
+}
+
+struct TypingRow {
+  const char* name;
+  int tab;
+  int id;
+  bool asText;        // set whole, as a paste that replaces all, rather than typed key by key
+  const char* typed;  // into an emptied edit
+  const char* shown;  // in the layer and the real edit alike
+};
+
+TEST_F(Win32HostTest, WhatAPersonTypesReachesTheLayerThroughTheEditsRules) {
+  const TypingRow rows[] = {
+      {"digits", 0, IDC_STANDARD_STRENGTH, false, "17", "17"},
+      {"a number-only edit takes no letters", 0, IDC_STANDARD_STRENGTH, false, "1a7", "17"},
+      {"a pasted letter is refused and the layer's text put back", 0, IDC_STANDARD_STRENGTH, true, "12x", ""},
+      {"THAC0 takes any text", 2, IDC_ADVANCED_THAC0, false, "x-7", "x-7"},
+      {"THAC0 takes a pasted text", 2, IDC_ADVANCED_THAC0, true, "-5", "-5"},
+  };
+  OpenCharacter(Hero());
+  for (const TypingRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartStandIn(row.tab);
+    HWND edit = Control(row.id);
+    ASSERT_TRUE(edit->enabled);
+    ASSERT_NE(Real(edit), nullptr);
+    real::SetText(Real(edit), "");  // emptied as a person does, through the real edit
+    ASSERT_EQ(GetWindowTextA(edit), "");
+    if (row.asText)
+      real::SetText(Real(edit), row.typed);
+    else
+      real::TypeCharacters(Real(edit), row.typed);
+    EXPECT_EQ(GetWindowTextA(edit), row.shown);
+    EXPECT_EQ(real::Text(Real(edit)), row.shown);
+    DestroyWindow(Stand().mainWindow);
+    Stand() = StandIn{};
+  }
+}
+
+TEST_F(Win32HostTest, AClickOnARealRadioButtonIsThePersonsClick) {
+  OpenCharacter(Hero());
+  StartStandIn(0);
+  HWND male = Control(IDC_STANDARD_MALE);
+  HWND female = Control(IDC_STANDARD_FEMALE);
+  HWND unchecked = male->checkState == BST_CHECKED ? female : male;
+  HWND checked = unchecked == male ? female : male;
+  real::Click(Real(unchecked));
+  EXPECT_EQ(unchecked->checkState, static_cast<int>(BST_CHECKED));
+  EXPECT_EQ(checked->checkState, static_cast<int>(BST_UNCHECKED));
+  EXPECT_EQ(real::Checked(Real(unchecked)), 1);
+  EXPECT_EQ(real::Checked(Real(checked)), 0);
+}
+
+TEST_F(Win32HostTest, APickInARealListIsThePersonsPickAndCommitsThePage) {
+  OpenCharacter(Hero());
+  StartStandIn(0);
+  real::SetText(Real(Control(IDC_STANDARD_STRENGTH)), "15");
+  HWND race = Control(IDC_STANDARD_RACE);
+  real::Pick(Real(race), 1);
+  EXPECT_EQ(race->selection, 1);
+  EXPECT_EQ(Stored(fields::race), 2);
+  EXPECT_EQ(Stored(fields::strength), 15);  // everything on the page goes in with the pick
+  EXPECT_EQ(real::Selection(Real(race)), 1);
+}
+
+TEST_F(Win32HostTest, ARealTabClickShowsTheTabsPage) {
+  OpenCharacter(Hero());
+  StartStandIn(0);
+  // What a person's click on the second tab does: the tab control selects it and tells its parent.
+  SendMessageA(Stand().tabControl, TCM_SETCURSEL, 1, 0);
+  NMHDR header{Stand().tabControl, 0, TCN_SELCHANGE};
+  SendMessageA(Stand().mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  ASSERT_NE(Stand().page, nullptr);
+  EXPECT_EQ(real::Selection(Real(Stand().tabControl)), 1);
+  EXPECT_NE(Real(Stand().page), nullptr);
+  EXPECT_TRUE(real::Visible(Real(Stand().page)));
+}
+
+}  // namespace
