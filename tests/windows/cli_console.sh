@@ -34,6 +34,6 @@ shown=$(on_terminal show "$name") || fail "show failed: $shown"
 grep -Eq "^file +$name\$" <<<"$shown" || fail "the name does not read as it is: $shown"
 missing=$(on_terminal show "gone-$name")
 [ $? -eq 3 ] || fail "a missing file did not end with exit code 3: $missing"
-grep -Fqx "skaldrun-cli: gone-$name: Error opening file gone-$name!" <<<"$missing" ||
+grep -Fq "skaldrun-cli: gone-$name: Error opening file gone-$name! (" <<<"$missing" ||
   fail "the message does not name the file as it is: $missing"
 echo "skaldrun-cli.exe shows names on a console as they are"

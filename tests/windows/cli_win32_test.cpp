@@ -122,7 +122,8 @@ TEST_F(CliWin32Test, ANameReachesTheFileItNames) {
   WriteFileW(lookalike, Character(12));
   WriteFileW(accented, Character(12));
 
-  const Finished set = RunCli({L"set", lookalike, L"strength=3"});
+  // --quiet: the notes of what else the pages changed in this patterned image are not the point.
+  const Finished set = RunCli({L"set", L"--quiet", lookalike, L"strength=3"});
   EXPECT_EQ(set.exitCode, 0u) << set.err;
   EXPECT_EQ(set.err, "");
   EXPECT_EQ(Strength(lookalike), 3);
@@ -156,8 +157,10 @@ TEST_F(CliWin32Test, NamesBeyondTheCodePageOpenAndPipesGetUtf8) {
     EXPECT_NE(text.out.find(row.utf8 + "\r\n"), std::string::npos) << row.what << ": " << text.out;
     const Finished missing = RunCli({L"show", L"gone-" + row.name});
     EXPECT_EQ(missing.exitCode, 3u) << row.what;
-    EXPECT_EQ(missing.err, "skaldrun-cli: gone-" + row.utf8 + ": Error opening file gone-" + row.utf8 + "!\r\n")
-        << row.what;
+    // The editor's text, then the system's own words for the cause, which are the system's to choose.
+    const std::string said = "skaldrun-cli: gone-" + row.utf8 + ": Error opening file gone-" + row.utf8 + "! (";
+    EXPECT_EQ(missing.err.rfind(said, 0), 0u) << row.what << ": " << missing.err;
+    EXPECT_TRUE(missing.err.ends_with(")\r\n")) << row.what << ": " << missing.err;
   }
 }
 
@@ -196,7 +199,7 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
     EXPECT_EQ(run.exitCode, row.exitCode);
   }
   const Finished missing = RunCli({L"show", L"none*.chr"});
-  EXPECT_EQ(missing.err, "skaldrun-cli: none*.chr: Error opening file none*.chr!\r\n");
+  EXPECT_EQ(missing.err.rfind("skaldrun-cli: none*.chr: Error opening file none*.chr! (", 0), 0u) << missing.err;
   const Finished diff = RunCli({L"diff", L"*.chr"});
   EXPECT_EQ(diff.exitCode, 1u) << diff.err;  // a.chr and b.chr differ in strength
   EXPECT_NE(diff.out.find("strength"), std::string::npos) << diff.out;
