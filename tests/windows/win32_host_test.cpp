@@ -1,7 +1,8 @@
-// The Win32 host's mirror under Wine, as the Qt host's widget tests do it offscreen: the program's
-// pages made on real Windows controls of the right class, style and text; a change in the layer
-// shown on the real control; and what a person does to a real control (a message Windows sends
-// it) reaching the layer as the person call it stands for.
+// The Win32 host's mirror under Wine, as the Qt host's widget tests do it offscreen, on the same
+// page driver and so the same page host as the real main window: the program's pages made on real
+// Windows controls of the right class, style and text; a change in the layer shown on the real
+// control; and what a person does to a real control (a message Windows sends it) reaching the
+// layer as the person call it stands for.
 #include "document/character_image.h"
 #include "document/editor_state.h"
 #include "pages/pages.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/win32_host.h"
 #include "resources/resource.h"
 #include "tests/support/character_builder.h"
+#include "tests/support/page_driver.h"
 #include "tests/windows/real_windows.h"
 
 #include <gtest/gtest.h>
@@ -17,75 +19,6 @@
 #include <string>
 
 namespace {
-
-// A main window of a test class with the main menu, a real tab control and the page of its
-// selected tab, played the way the main window plays the page protocol.
-struct StandIn {
-  HWND mainWindow = nullptr;
-  HWND tabControl = nullptr;
-  HWND page = nullptr;
-};
-
-StandIn& Stand() {
-  static StandIn state;
-  return state;
-}
-
-void ShowPage(int tab) {
-  StandIn& s = Stand();
-  if (s.page != nullptr) DestroyWindow(s.page);
-  const TabPage& page = TabPages[static_cast<std::size_t>(tab)];
-  s.page = CreateDialogParamA(nullptr, page.page->templateId, s.tabControl, page.proc, 0);
-  SendMessageA(s.page, UM_REFRESH, IsFileOpen() ? 1 : 0, 0);
-  ShowWindow(s.page, SW_SHOW);
-}
-
-LRESULT StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  StandIn& s = Stand();
-  switch (message) {
-    case WM_CREATE: {
-      s.mainWindow = window;
-      RECT client{};
-      GetClientRect(window, &client);
-      s.tabControl = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 8, 8, client.right - 16,
-                                     client.bottom - 16, window, nullptr, nullptr, nullptr, 0);
-      for (std::size_t tab = 0; tab < TabCount; ++tab) {
-        const TCITEMA item{TCIF_TEXT, TabPages[tab].page->tabText};
-        SendMessageA(s.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
-      }
-      return 0;
-    }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->code == TCN_SELCHANGE)
-        ShowPage(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
-      return 0;
-    }
-    case WM_DESTROY:
-      s.page = nullptr;
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
-  }
-}
-
-void StartStandIn(int tab) {
-  static const bool registered = [] {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = 48;
-    windowClass.lpfnWndProc = StandInProc;
-    windowClass.lpszMenuName = IDR_MAIN_MENU;
-    windowClass.lpszClassName = "SkaldrunWin32StandIn";
-    return RegisterClassExA(&windowClass) != 0;
-  }();
-  ASSERT_TRUE(registered);
-  HWND window = CreateWindowExA(0, "SkaldrunWin32StandIn", "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 120,
-                                60, 422, 389, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
-  SendMessageA(Stand().tabControl, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-  ShowPage(tab);
-  ShowWindow(window, SW_SHOW);
-}
 
 void OpenCharacter(const CharacterImage& image) {
   EditorState& doc = Editor();
@@ -102,7 +35,7 @@ CharacterImage Hero() {
 
 std::int64_t Stored(const Field& field) { return FieldValue(*Editor().image, field); }
 
-HWND Control(int id) { return GetDlgItem(Stand().page, id); }
+HWND Control(int id) { return GetDlgItem(CurrentPage(), id); }
 void* Real(HWND window) { return win32::RealWindowOf(window); }
 
 class Win32HostTest : public ::testing::Test {
@@ -112,8 +45,7 @@ class Win32HostTest : public ::testing::Test {
     ReleaseEditorState();
   }
   void TearDown() override {
-    if (Stand().mainWindow != nullptr) DestroyWindow(Stand().mainWindow);
-    Stand() = StandIn{};
+    StopPages();
     ReleaseEditorState();
   }
 };
@@ -150,9 +82,9 @@ TEST_F(Win32HostTest, EveryControlOfEveryPageIsARealControlOfItsClassStyleAndTex
   OpenCharacter(Hero());
   for (int tab = 0; tab < static_cast<int>(TabCount); ++tab) {
     SCOPED_TRACE("tab " + std::to_string(tab));
-    StartStandIn(tab);
-    ASSERT_FALSE(Stand().page->children.empty());
-    for (HWND control : Stand().page->children) {
+    StartPages(tab);
+    ASSERT_FALSE(CurrentPage()->children.empty());
+    for (HWND control : CurrentPage()->children) {
       SCOPED_TRACE("control " + std::to_string(control->id) + " \"" + control->text + "\"");
       void* real = Real(control);
       ASSERT_NE(real, nullptr);
@@ -184,7 +116,7 @@ TEST_F(Win32HostTest, EveryControlOfEveryPageIsARealControlOfItsClassStyleAndTex
 
 TEST_F(Win32HostTest, ARealControlFollowsEveryChangeOfTheLayer) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   HWND strength = Control(IDC_STANDARD_STRENGTH);
   SetWindowTextA(strength, "18");
   EXPECT_EQ(real::Text(Real(strength)), "18");
@@ -212,11 +144,11 @@ TEST_F(Win32HostTest, ARealControlFollowsEveryChangeOfTheLayer) {
   }
 
   // The menu bar: an item the layer grays is grayed on the real menu.
-  HMENU menu = GetMenu(Stand().mainWindow);
+  HMENU menu = GetMenu(MainWindow());
   ASSERT_NE(menu, nullptr);
   for (const UINT state : {MF_GRAYED, MF_ENABLED}) {
     EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | state);
-    EXPECT_EQ(real::MenuItemGrayed(Real(Stand().mainWindow), IDM_SAVE), state == MF_GRAYED ? 1 : 0);
+    EXPECT_EQ(real::MenuItemGrayed(Real(MainWindow()), IDM_SAVE), state == MF_GRAYED ? 1 : 0);
   }
 }
 
@@ -240,7 +172,7 @@ TEST_F(Win32HostTest, WhatAPersonTypesReachesTheLayerThroughTheEditsRules) {
   OpenCharacter(Hero());
   for (const TypingRow& row : rows) {
     SCOPED_TRACE(row.name);
-    StartStandIn(row.tab);
+    StartPages(row.tab);
     HWND edit = Control(row.id);
     ASSERT_TRUE(edit->enabled);
     ASSERT_NE(Real(edit), nullptr);
@@ -252,14 +184,13 @@ TEST_F(Win32HostTest, WhatAPersonTypesReachesTheLayerThroughTheEditsRules) {
       real::TypeCharacters(Real(edit), row.typed);
     EXPECT_EQ(GetWindowTextA(edit), row.shown);
     EXPECT_EQ(real::Text(Real(edit)), row.shown);
-    DestroyWindow(Stand().mainWindow);
-    Stand() = StandIn{};
+    StopPages();
   }
 }
 
 TEST_F(Win32HostTest, AClickOnARealRadioButtonIsThePersonsClick) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   HWND male = Control(IDC_STANDARD_MALE);
   HWND female = Control(IDC_STANDARD_FEMALE);
   HWND unchecked = male->checkState == BST_CHECKED ? female : male;
@@ -273,7 +204,7 @@ TEST_F(Win32HostTest, AClickOnARealRadioButtonIsThePersonsClick) {
 
 TEST_F(Win32HostTest, APickInARealListIsThePersonsPickAndCommitsThePage) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   real::SetText(Real(Control(IDC_STANDARD_STRENGTH)), "15");
   HWND race = Control(IDC_STANDARD_RACE);
   real::Pick(Real(race), 1);
@@ -285,15 +216,15 @@ TEST_F(Win32HostTest, APickInARealListIsThePersonsPickAndCommitsThePage) {
 
 TEST_F(Win32HostTest, ARealTabClickShowsTheTabsPage) {
   OpenCharacter(Hero());
-  StartStandIn(0);
+  StartPages(0);
   // What a person's click on the second tab does: the tab control selects it and tells its parent.
-  SendMessageA(Stand().tabControl, TCM_SETCURSEL, 1, 0);
-  NMHDR header{Stand().tabControl, 0, TCN_SELCHANGE};
-  SendMessageA(Stand().mainWindow, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-  ASSERT_NE(Stand().page, nullptr);
-  EXPECT_EQ(real::Selection(Real(Stand().tabControl)), 1);
-  EXPECT_NE(Real(Stand().page), nullptr);
-  EXPECT_TRUE(real::Visible(Real(Stand().page)));
+  SendMessageA(TabControl(), TCM_SETCURSEL, 1, 0);
+  NMHDR header{TabControl(), 0, TCN_SELCHANGE};
+  SendMessageA(MainWindow(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  ASSERT_NE(CurrentPage(), nullptr);
+  EXPECT_EQ(real::Selection(Real(TabControl())), 1);
+  EXPECT_NE(Real(CurrentPage()), nullptr);
+  EXPECT_TRUE(real::Visible(Real(CurrentPage())));
 }
 
 }  // namespace
