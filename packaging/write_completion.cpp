@@ -5,10 +5,9 @@
 //   write_completion TEMPLATE OUTPUT
 #include "cli/command_line.h"
 #include "cli/edit_bindings.h"
+#include "packaging/fill_template.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,32 +139,5 @@ std::string Tables() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: write_completion TEMPLATE OUTPUT\n";
-    return 2;
-  }
-  std::ifstream in(argv[1]);
-  std::ostringstream text;
-  bool replaced = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == TablesMarker) {
-      text << Tables();
-      replaced = true;
-    } else {
-      text << line << "\n";
-    }
-  }
-  if (!in.eof() || !replaced) {
-    std::cerr << "write_completion: cannot read " << argv[1] << " or it has no line " << TablesMarker << "\n";
-    return 1;
-  }
-  std::ofstream out(argv[2], std::ios::binary);
-  out << text.str();
-  out.close();
-  if (!out) {
-    std::cerr << "write_completion: cannot write " << argv[2] << "\n";
-    return 1;
-  }
-  return 0;
+  return WriteFilledTemplate(argc, argv, "write_completion", TablesMarker, Tables());
 }

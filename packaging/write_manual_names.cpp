@@ -3,10 +3,8 @@
 // Taken from the program's own tables, the manual cannot fall behind a NAME added to a page.
 //   write_manual_names TEMPLATE OUTPUT
 #include "cli/edit_bindings.h"
+#include "packaging/fill_template.h"
 
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,32 +78,5 @@ std::string NameReference() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: write_manual_names TEMPLATE OUTPUT\n";
-    return 2;
-  }
-  std::ifstream in(argv[1]);
-  std::ostringstream text;
-  bool replaced = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == NamesMarker) {
-      text << NameList() << NameReference();
-      replaced = true;
-    } else {
-      text << line << "\n";
-    }
-  }
-  if (!in.eof() || !replaced) {
-    std::cerr << "write_manual_names: cannot read " << argv[1] << " or it has no line \"" << NamesMarker << "\"\n";
-    return 1;
-  }
-  std::ofstream out(argv[2], std::ios::binary);
-  out << text.str();
-  out.close();
-  if (!out) {
-    std::cerr << "write_manual_names: cannot write " << argv[2] << "\n";
-    return 1;
-  }
-  return 0;
+  return WriteFilledTemplate(argc, argv, "write_manual_names", NamesMarker, NameList() + NameReference());
 }
