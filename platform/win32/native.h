@@ -54,6 +54,7 @@ int StartupShowCommand();
 void SetNativeFont(NativeWindow window, int dpi);
 void SetNativeChecked(NativeWindow button, bool checked);
 NativeRect NativeBounds(NativeWindow window);  // in its parent's client area
+NativeRect NativeClientSize(NativeWindow window);  // its client area: 0, 0, width, height
 void MoveNative(NativeWindow window, NativeRect rect);
 void RaiseNative(NativeWindow window);         // to the top of its siblings
 

@@ -286,6 +286,12 @@ NativeRect NativeBounds(NativeWindow window) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+NativeRect NativeClientSize(NativeWindow window) {
+  RECT r{};
+  GetClientRect(AsWindow(window), &r);
+  return {0, 0, r.right, r.bottom};
+}
+
 void MoveNative(NativeWindow window, NativeRect rect) {
   SetWindowPos(AsWindow(window), nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

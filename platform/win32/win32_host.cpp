@@ -211,8 +211,9 @@ NativeWindow MakePopup(HWND window) {
 
 // The dialog font may be wider than the one the program's window size was planned for: the tab
 // control grows to hold its page, and the main window's client area to hold the tab control, as
-// far in from the right and bottom as it lies from the left and top.
-void FitAroundPage(HWND page) {
+// far in from the right and bottom as it lies from the left and top (only where it is smaller
+// than that when growOnly).
+void FitAroundPage(HWND page, bool growOnly = false) {
   HWND tabControl = page->parent;
   Mirror* tabs = Find(tabControl);
   Mirror* frame = tabControl->parent != nullptr ? Find(tabControl->parent) : nullptr;
@@ -223,7 +224,15 @@ void FitAroundPage(HWND page) {
   bounds.width = std::max(bounds.width, needed.width);
   bounds.height = std::max(bounds.height, needed.height);
   MoveNative(tabs->native, bounds);
-  FitNativeClient(frame->native, bounds.x + bounds.width + bounds.x, bounds.y + bounds.height + bounds.y, frame->dpi);
+  int width = bounds.x + bounds.width + bounds.x;
+  int height = bounds.y + bounds.height + bounds.y;
+  if (growOnly) {
+    const NativeRect client = NativeClientSize(frame->native);
+    if (client.width >= width && client.height >= height) return;
+    width = std::max(width, client.width);
+    height = std::max(height, client.height);
+  }
+  FitNativeClient(frame->native, width, height, frame->dpi);
   PlaceFrame(tabControl->parent, *frame);
 }
 
@@ -286,7 +295,7 @@ void DpiChanged(LayerWindow layer, int dpi, NativeRect suggested) {
     MoveNative(mirror->native, PlaceOf(window, dpi));
     if (window->kind == WindowKind::Dialog && IsTabControlWindow(window->parent)) pages.push_back(window);
   }
-  for (HWND page : pages) FitAroundPage(page);
+  for (HWND page : pages) FitAroundPage(page, true);
 }
 
 void Changed(HWND window) { MirrorState(window); }

@@ -1,6 +1,6 @@
 // What a person would see cut or off the screen in a top-level window, for the end-to-end test of
 // skaldrun.exe at several screen resolutions: "layout_check TITLE" prints the window's rectangle,
-// the work area and the window's DPI, then one "cut" line for every visible control that is not
+// the work area, the window's DPI and whether it is minimised, then one "cut" line for every visible control that is not
 // wholly inside its parent's client area, that crosses the edge of a group box beside it, or whose
 // text needs more room than the control has in the dialog font at the window's DPI. Exit 1 when the window is not found.
 #include <windows.h>
@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   std::printf("workarea %ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
   const UINT dpi = DpiOf(top);
   std::printf("dpi %u\n", dpi);
+  std::printf("iconic %d\n", IsIconic(top) ? 1 : 0);
   HFONT font = DialogFontAt(dpi);
 
   std::vector<Found> controls;
