@@ -47,12 +47,16 @@ for dpi in 96 144 192; do
   sleep 0.5
   read -r x y <<<"$(timeout 20 "$wine" "$control_at" "$title" SysTabControl32 2>/dev/null | tr -d '\r')"
   [ -n "${y:-}" ] || fail "no tab control at $dpi dpi"
-  # The first tab clicked focuses the tab control; the arrow key then moves to the next page.
+  # The first tab clicked focuses the tab control; the arrow key then moves to the next page (the
+  # pointer stays on the window, whose X window then has the keyboard).
   xdotool mousemove "$x" "$y" click 1
+  tab=0
   for page in Standard Special Advanced; do
     sleep 0.5
     report=$(timeout 20 "$wine" "$layout_check" "$title" 2>/dev/null | tr -d '\r')
     [ -n "$report" ] || fail "no report of the window at $dpi dpi"
+    [ "$(sed -n 's/^tab //p' <<<"$report")" = "$tab" ] || fail "the $page page is not shown at $dpi dpi"
+    tab=$((tab + 1))
     read -r _ wl wt wr wb <<<"$(grep '^window ' <<<"$report")"
     read -r _ al at ar ab <<<"$(grep '^workarea ' <<<"$report")"
     echo "$dpi dpi, $page: window ($wl, $wt)-($wr, $wb) $((wr - wl)) x $((wb - wt)), work area ($al, $at)-($ar, $ab)," \

@@ -1,9 +1,10 @@
 // What a person would see cut or off the screen in a top-level window, for the end-to-end test of
 // skaldrun.exe at several screen resolutions: "layout_check TITLE" prints the window's rectangle,
-// the work area, the window's DPI and whether it is minimised, then one "cut" line for every visible control that is not
+// the work area, the window's DPI, whether it is minimised and its tab control's selected tab, then one "cut" line for every visible control that is not
 // wholly inside its parent's client area, that crosses the edge of a group box beside it, or whose
 // text needs more room than the control has in the dialog font at the window's DPI. Exit 1 when the window is not found.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
 
   std::vector<Found> controls;
   EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&controls));
+  for (const Found& control : controls)
+    if (control.className == L"SysTabControl32")
+      std::printf("tab %d\n", static_cast<int>(SendMessageW(control.window, TCM_GETCURSEL, 0, 0)));
   for (const Found& control : controls) {
     const int id = GetDlgCtrlID(control.window);
     const std::string name(control.className.begin(), control.className.end());
