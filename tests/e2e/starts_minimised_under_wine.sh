@@ -26,7 +26,17 @@ title='Skaldrun - [hero.chr]'
 
 # Prints 1 for a minimised editor window, 0 for another; fails when none comes.
 started_as() {
-  timeout 30 "$wine" cmd /c start "$@" "$program" hero.chr >/dev/null 2>&1 || fail "start $* failed"
+  # Wine's start now and then fails in ShellExecuteEx without starting anything: once more then.
+  local said= status=1
+  for _ in 1 2; do
+    # To a file: the editor start leaves running would hold a pipe open.
+    timeout 30 "$wine" cmd /c start "$@" "$program" hero.chr >start.txt 2>&1
+    status=$?
+    said=$(tr -d '\r' <start.txt)
+    [ "$status" -eq 0 ] && break
+    grep -q 'ShellExecuteEx failed' <<<"$said" || break
+  done
+  [ "$status" -eq 0 ] || fail "start $* failed: $said"
   local report=
   for _ in $(seq 100); do
     report=$(timeout 20 "$wine" "$layout_check" "$title" 2>/dev/null | tr -d '\r')

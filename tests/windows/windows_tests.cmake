@@ -8,9 +8,12 @@ add_dependencies(document_tests file_holder)
 # The real skaldrun.exe under Wine on a real X server, with a fresh Wine prefix of its own.
 add_executable(control_at windows/control_at.cpp)
 target_link_libraries(control_at PRIVATE skaldrun_warnings)
-find_program(XVFB_RUN xvfb-run REQUIRED)
+# On a virtual X server each (windows/with-x-server, not xvfb-run, which can wait for ever before
+# starting the test).
+find_program(XVFB Xvfb REQUIRED)
+set(ON_X_SERVER ${CMAKE_CURRENT_SOURCE_DIR}/windows/with-x-server)
 add_test(NAME EndToEnd.RangerUnderWine
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
+         COMMAND ${ON_X_SERVER} 1024x768x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
 
@@ -18,13 +21,13 @@ set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
 add_executable(layout_check windows/layout_check.cpp)
 target_link_libraries(layout_check PRIVATE skaldrun_warnings)
 add_test(NAME EndToEnd.ScalesUnderWine
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scales_under_wine.sh
+         COMMAND ${ON_X_SERVER} 1280x1024x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scales_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:layout_check> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.ScalesUnderWine PROPERTIES TIMEOUT 240)
 
 # The show command skaldrun.exe was started with: "start /min" starts it minimised.
 add_test(NAME EndToEnd.StartsMinimisedUnderWine
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/starts_minimised_under_wine.sh
+         COMMAND ${ON_X_SERVER} 1024x768x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/starts_minimised_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:layout_check> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.StartsMinimisedUnderWine PROPERTIES TIMEOUT 180)
 
@@ -62,6 +65,6 @@ endforeach()
 # The same answers where a person on Windows sees them: on cmd's console, and in a message box when
 # started as Explorer starts a program; in a Wine prefix and on an X server of its own.
 add_test(NAME EndToEnd.EditorOptionsUnderWine
-         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/editor_options_under_wine.sh
+         COMMAND ${ON_X_SERVER} 1024x768x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/editor_options_under_wine.sh
                  $<TARGET_FILE:skaldrun> ${PROJECT_VERSION})
 set_tests_properties(EndToEnd.EditorOptionsUnderWine PROPERTIES TIMEOUT 180)
