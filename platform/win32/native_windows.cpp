@@ -48,7 +48,9 @@ HWND MeasuringDialog() {
     // A DLGTEMPLATE with no items, no menu, no class and no caption, then the font.
     alignas(4) WORD buffer[64] = {};
     auto* header = reinterpret_cast<DLGTEMPLATE*>(buffer);
-    header->style = WS_POPUP | DS_SETFONT;
+    // A child of the message-only parent: Wine gives every top-level window, shown or not, a
+    // window on the X server, which costs more than the rest of the dialog.
+    header->style = WS_CHILD | DS_SETFONT;
     header->cx = 100;
     header->cy = 100;
     WORD* at = buffer + sizeof(DLGTEMPLATE) / sizeof(WORD);
@@ -56,7 +58,7 @@ HWND MeasuringDialog() {
     *at++ = 8;  // points
     for (const wchar_t* face = L"MS Sans Serif"; *face != 0; ++face) *at++ = static_cast<WORD>(*face);
     *at = 0;
-    return CreateDialogIndirectParamW(Instance(), header, nullptr, QuietDialogProc, 0);
+    return CreateDialogIndirectParamW(Instance(), header, HWND_MESSAGE, QuietDialogProc, 0);
   }();
   return dialog;
 }
@@ -214,7 +216,11 @@ DWORD ButtonStyle(DWORD style) {
 NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
                           std::uint32_t exStyle, NativeRect rect, std::string_view text) {
   RegisterClasses();
-  const DWORD hidden = style & ~DWORD{WS_VISIBLE};
+  // Windows come hidden, and the host shows them; a control comes as its style says, shown and
+  // enabled or not, so that it is not changed again at once: every change of a window is a trip to
+  // the Wine server and more.
+  const bool control = kind != NativeClass::Frame && kind != NativeClass::Popup && kind != NativeClass::Pane;
+  const DWORD hidden = control ? style : style & ~DWORD{WS_VISIBLE};
   // No clipping of siblings or children: a group box's inside is painted by the dialog under it.
   const DWORD child = (hidden & ~DWORD{WS_POPUP}) | WS_CHILD;
   const wchar_t* className = PaneClass;

@@ -95,6 +95,12 @@ void DesktopSize(int* width, int* height);
 
 NativeRect PixelsOf(kit::Units units) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy); }
 
+// A control's style with the layer's own shown and enabled state: it is made that way at once.
+std::uint32_t ControlStyle(HWND window) {
+  const std::uint32_t rest = window->style & ~std::uint32_t{WS_VISIBLE | WS_DISABLED};
+  return rest | (window->visible ? WS_VISIBLE : 0) | (window->enabled ? 0 : WS_DISABLED);
+}
+
 NativeWindow MakeControl(HWND window) {
   NativeWindow parent = NativeOf(window->parent);
   NativeRect rect = PixelsOf(kit::ControlUnits(window));
@@ -117,7 +123,8 @@ NativeWindow MakeControl(HWND window) {
       rect = {window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight};
       break;
   }
-  NativeWindow native = CreateNative(kind, parent, window, window->id, window->style, window->exStyle, rect, window->text);
+  NativeWindow native =
+      CreateNative(kind, parent, window, window->id, ControlStyle(window), window->exStyle, rect, window->text);
   // Drawn behind the controls it surrounds.
   if (window->control != ControlKind::GroupBox && native != nullptr) RaiseNative(native);
   return native;
@@ -181,11 +188,12 @@ void Created(HWND window) {
                           window->exStyle, pixels, "");
   }
   if (native == nullptr) return;
-  // Made hidden and enabled, a control with its text already.
+  // Made hidden and enabled; a control with its text, shown and enabled as the layer has it.
+  const bool control = window->kind == WindowKind::Control;
   Mirror mirror{native, {}};
-  mirror.shown.text = window->kind == WindowKind::Control ? window->text : std::string();
-  mirror.shown.enabled = 1;
-  mirror.shown.visible = 0;
+  mirror.shown.text = control ? window->text : std::string();
+  mirror.shown.enabled = !control || window->enabled ? 1 : 0;
+  mirror.shown.visible = control && window->visible ? 1 : 0;
   mirror.shown.acceptsFiles = 0;
   Mirrors().Add(window, std::move(mirror));
   MirrorState(window);
