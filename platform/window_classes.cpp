@@ -62,6 +62,7 @@ void Place(HWND window, const char* className, const char* text, DWORD style, DW
   window->exStyle = exStyle;
   window->enabled = (style & WS_DISABLED) == 0;
   window->visible = (style & WS_VISIBLE) != 0;
+  window->showCommand = window->visible ? SW_SHOW : SW_HIDE;
   window->pixelX = x;
   window->pixelY = y;
   window->pixelWidth = width;
@@ -143,10 +144,9 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   int width = window->pixelWidth;
   int height = window->pixelHeight;
   if (IsDesktopWindow(window)) {
-    width = DefaultDesktopWidth;
-    height = DefaultDesktopHeight;
-    const DesktopHost* host = Classes().desktopHost;
-    if (host != nullptr && host->desktopSize != nullptr) host->desktopSize(&width, &height);
+    const RECT area = DesktopWorkArea();
+    width = area.right - area.left;
+    height = area.bottom - area.top;
   } else if (window->kind == WindowKind::Plain && window->parent == nullptr) {
     width -= 2 * FrameWidth;
     height -= 2 * FrameWidth + CaptionHeight + (window->menu != nullptr ? MenuBarHeight : 0);
@@ -166,6 +166,13 @@ HWND GetDesktopWindow() {
 }
 
 void SetDesktopHost(const DesktopHost* host) { Classes().desktopHost = host; }
+
+RECT DesktopWorkArea() {
+  RECT area{0, 0, DefaultDesktopWidth, DefaultDesktopHeight};
+  const DesktopHost* host = Classes().desktopHost;
+  if (host != nullptr && host->workArea != nullptr) host->workArea(&area);
+  return area;
+}
 
 HICON ClassIconOf(HWND window) {
   if (!IsWindow(window)) return nullptr;

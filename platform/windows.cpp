@@ -237,6 +237,7 @@ BOOL ShowWindow(HWND window, int command) {
   if (!IsWindow(window)) return FALSE;
   const bool wasVisible = window->visible;
   window->visible = command != SW_HIDE;
+  window->showCommand = command;
   NotifyChanged(window);
   return wasVisible ? TRUE : FALSE;
 }

@@ -48,7 +48,11 @@ constexpr WORD CBN_SELCHANGE = 1;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
   return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
@@ -84,6 +88,7 @@ struct Window {
   std::string text;
   bool enabled = true;
   bool visible = false;
+  int showCommand = SW_HIDE;                  // what ShowWindow was asked last (SW_HIDE until then)
   DWORD style = 0;
   DWORD exStyle = 0;
   WPARAM checkState = BST_UNCHECKED;          // buttons: whatever BM_SETCHECK stored
