@@ -51,9 +51,11 @@ struct LoopHost {
   void (*timerStopped)(HWND window, UINT_PTR id);
 };
 
-// The desktop size a host reports (the headless host's is set by tests); the default without one.
+// The work area a host reports, the screen less its task bars, with its origin (the headless
+// host's is set by tests); the default, at (0, 0), without one. The desktop window's client area is
+// the work area's size, so the program's top-level places start at the work area's corner.
 struct DesktopHost {
-  void (*desktopSize)(int* width, int* height);
+  void (*workArea)(RECT* area);
 };
 
 // One host: any part may be nullptr (a part not there, as for no host at all: no notices, prompts

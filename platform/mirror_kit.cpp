@@ -116,6 +116,10 @@ Changes TakeChanges(HWND window, Shown& shown) {
   const int visible = window->visible ? 1 : 0;
   changes.visible = shown.visible != visible;
   shown.visible = visible;
+  if (IsTopLevelWindow(window)) {
+    changes.visible = changes.visible || shown.showCommand != window->showCommand;
+    shown.showCommand = window->showCommand;
+  }
   return changes;
 }
 
@@ -189,6 +193,39 @@ Units PageNeeds(HWND page) { return {0, 0, page->x + page->cx + page->x, page->y
 
 Point CentredIn(int areaX, int areaY, int areaWidth, int areaHeight, int width, int height) {
   return {areaX + (areaWidth - width) / 2, areaY + (areaHeight - height) / 2};
+}
+
+Rect WorkArea() {
+  const RECT area = DesktopWorkArea();
+  return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
+Point KeptInside(const Rect& area, Point wanted, int width, int height) {
+  const int x = std::max(area.x, std::min(wanted.x, area.x + area.width - width));
+  const int y = std::max(area.y, std::min(wanted.y, area.y + area.height - height));
+  return {x, y};
+}
+
+Point TopLevelPlace(HWND window, const Rect& area, int dpi, int width, int height) {
+  const auto scaled = [dpi](int pixels) { return static_cast<int>(static_cast<long long>(pixels) * dpi / 96); };
+  const Point wanted{area.x + scaled(window->pixelX), area.y + scaled(window->pixelY)};
+  return KeptInside(area, wanted, width, height);
+}
+
+int ShowCommandOf(int asked, int startup) {
+  if (asked == SW_HIDE) return SW_HIDE;
+  const bool ordinary = asked == SW_SHOWDEFAULT || asked == SW_SHOWNORMAL || asked == SW_SHOW;
+  if (ordinary && startup >= 0) return startup;
+  return asked == SW_SHOWDEFAULT ? SW_SHOWNORMAL : asked;
+}
+
+int ShowCommandAsked(HWND window) {
+  if (!window->visible) return SW_HIDE;
+  return window->showCommand != SW_HIDE ? window->showCommand : SW_SHOW;
+}
+
+bool IsMinimised(int command) {
+  return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE;
 }
 
 void EnterModalPrompt() { ++modalPrompts; }

@@ -64,6 +64,7 @@ struct Shown {
   std::string text;
   int enabled = -1;
   int visible = -1;
+  int showCommand = -1;
   int checked = -1;
   int selection = -2;
   std::size_t items = 0;
@@ -81,7 +82,7 @@ struct Changes {
   bool items = false;         // the entries of a list or the tabs of a tab control
   bool selection = false;
   bool enabled = false;
-  bool visible = false;
+  bool visible = false;       // and for a top-level window, another show command
   bool menu = false;          // another menu (or none): the menu bar is built again
   std::vector<std::size_t> menuItems;  // items (in menu order) that were enabled or grayed since
   bool acceptsFiles = false;  // top-level windows
@@ -152,6 +153,29 @@ struct Point {
   int x, y;
 };
 Point CentredIn(int areaX, int areaY, int areaWidth, int areaHeight, int width, int height);
+
+// The work area the host reports, with its origin (DesktopHost).
+struct Rect {
+  int x, y, width, height;
+};
+Rect WorkArea();
+// A window of width x height wanted at a place in an area: wholly inside it where it fits, its top
+// left corner inside always.
+Point KeptInside(const Rect& area, Point wanted, int width, int height);
+// Where a top-level window goes on the screen, width x height being its frame as the host made it:
+// the layer's place (from the work area's corner, in pixels at 96 dpi) at the host's dpi, from the
+// corner of area (the work area in the host's own pixels), kept inside it.
+Point TopLevelPlace(HWND window, const Rect& area, int dpi, int width, int height);
+
+// What a host shows a top-level window with: the command the program asked of ShowWindow, or for
+// the process's first showing (startup not -1) the one the program was started with, as a
+// shortcut set to "Minimized" or "start /min" asks: it replaces SW_SHOWDEFAULT, SW_SHOWNORMAL and
+// SW_SHOW, never SW_HIDE. SW_SHOWDEFAULT without a start-up command is SW_SHOWNORMAL.
+int ShowCommandOf(int asked, int startup);
+bool IsMinimised(int command);  // SW_SHOWMINIMIZED, SW_MINIMIZE, SW_SHOWMINNOACTIVE
+// The command a window is shown with as the layer holds it: SW_HIDE when hidden, SW_SHOW for a window
+// shown otherwise than by ShowWindow.
+int ShowCommandAsked(HWND window);
 
 // ---------------------------------------------------------------------------------------------
 // Modal prompts and timers.

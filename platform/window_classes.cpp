@@ -62,6 +62,7 @@ void Place(HWND window, const char* className, const char* text, DWORD style, DW
   window->exStyle = exStyle;
   window->enabled = (style & WS_DISABLED) == 0;
   window->visible = (style & WS_VISIBLE) != 0;
+  window->showCommand = window->visible ? SW_SHOW : SW_HIDE;
   window->pixelX = x;
   window->pixelY = y;
   window->pixelWidth = width;
@@ -143,10 +144,9 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   int width = window->pixelWidth;
   int height = window->pixelHeight;
   if (IsDesktopWindow(window)) {
-    width = DefaultDesktopWidth;
-    height = DefaultDesktopHeight;
-    const DesktopHost* host = Classes().desktopHost;
-    if (host != nullptr && host->desktopSize != nullptr) host->desktopSize(&width, &height);
+    const RECT area = DesktopWorkArea();
+    width = area.right - area.left;
+    height = area.bottom - area.top;
   } else if (window->kind == WindowKind::Plain && window->parent == nullptr) {
     width -= 2 * FrameWidth;
     height -= 2 * FrameWidth + CaptionHeight + (window->menu != nullptr ? MenuBarHeight : 0);
@@ -167,6 +167,13 @@ HWND GetDesktopWindow() {
 
 void SetDesktopHost(const DesktopHost* host) { Classes().desktopHost = host; }
 
+RECT DesktopWorkArea() {
+  RECT area{0, 0, DefaultDesktopWidth, DefaultDesktopHeight};
+  const DesktopHost* host = Classes().desktopHost;
+  if (host != nullptr && host->workArea != nullptr) host->workArea(&area);
+  return area;
+}
+
 HICON ClassIconOf(HWND window) {
   if (!IsWindow(window)) return nullptr;
   const WindowClass* found = FindClass(window->className);
@@ -174,10 +181,16 @@ HICON ClassIconOf(HWND window) {
 }
 
 HICON LoadIconA(HINSTANCE, int iconId) {
-  // Decoded on first use and kept: an icon handle is never given back.
-  static Icon icons[] = {MakeIcon(IDI_PROGRAM), MakeIcon(IDI_SPARE)};
-  for (Icon& icon : icons)
-    if (icon.id == iconId) return &icon;
+  // Each decoded on its own first use and kept: an icon handle is never given back, and a start
+  // that shows one icon does not decode the other.
+  if (iconId == IDI_PROGRAM) {
+    static Icon program = MakeIcon(IDI_PROGRAM);
+    return &program;
+  }
+  if (iconId == IDI_SPARE) {
+    static Icon spare = MakeIcon(IDI_SPARE);
+    return &spare;
+  }
   return nullptr;
 }
 

@@ -48,7 +48,11 @@ constexpr WORD CBN_SELCHANGE = 1;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
   return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
@@ -84,6 +88,7 @@ struct Window {
   std::string text;
   bool enabled = true;
   bool visible = false;
+  int showCommand = SW_HIDE;                  // what ShowWindow was asked last (SW_HIDE until then)
   DWORD style = 0;
   DWORD exStyle = 0;
   WPARAM checkState = BST_UNCHECKED;          // buttons: whatever BM_SETCHECK stored
@@ -101,6 +106,11 @@ struct Window {
   DeviceContext context;                      // the window's own drawing context (GetDC)
   Bitmap pixels;                              // what BitBlt copied onto the window; empty until then
   std::uint64_t drawCount = 0;                // copies that reached pixels
+  // GetDlgItem's last answer: children[foundChild] was the first child with ID foundChildId. A page
+  // asks for the same control many times in a row (a list's every entry), and each search of its
+  // children touched every record before it. Forgotten when a child is taken out.
+  int foundChildId = 0;
+  std::size_t foundChild = static_cast<std::size_t>(-1);
 };
 
 // Our stand-in for registering a class and creating a window of it: makes a hidden window with

@@ -2,6 +2,7 @@
 // includes this. Each declaration names the file that defines it.
 #pragma once
 
+#include "platform/window_classes.h"  // RECT
 #include "platform/windows.h"
 
 #include <vector>
@@ -26,6 +27,8 @@ std::size_t WindowRecordCount();
 
 // The desktop window is never destroyed, closed or reset. In window_classes.cpp.
 bool IsDesktopWindow(HWND window);
+// The work area the host reports (DesktopHost), or the default desktop at (0, 0). In window_classes.cpp.
+RECT DesktopWorkArea();
 
 // What goes with a window when it is destroyed, after its children: its timers, then (after the
 // host has heard of it) its menu.

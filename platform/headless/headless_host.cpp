@@ -15,8 +15,7 @@ struct Script {
   std::vector<FileDialogRequest> dialogs;
   int unscripted = 0;
   std::deque<std::function<void()>> input;
-  int desktopWidth = DefaultDesktopWidth;
-  int desktopHeight = DefaultDesktopHeight;
+  RECT workArea{0, 0, DefaultDesktopWidth, DefaultDesktopHeight};
 };
 
 Script& State() {
@@ -59,10 +58,7 @@ bool WaitForInput() {
   return true;
 }
 
-void DesktopSize(int* width, int* height) {
-  *width = State().desktopWidth;
-  *height = State().desktopHeight;
-}
+void WorkArea(RECT* area) { *area = State().workArea; }
 
 // The timers are counted first, so that one started by a tick waits for the next.
 void TickEveryTimer() {
@@ -73,7 +69,7 @@ void TickEveryTimer() {
 
 constexpr DialogHost HeadlessDialogs = {ShowBox, AnswerFileDialog};
 constexpr LoopHost HeadlessLoop = {WaitForInput, nullptr, nullptr};
-constexpr DesktopHost HeadlessDesktop = {DesktopSize};
+constexpr DesktopHost HeadlessDesktop = {WorkArea};
 
 }  // namespace
 
@@ -86,10 +82,9 @@ void Install() {
   State() = Script{};
 }
 
-void SetDesktopSize(int width, int height) {
-  State().desktopWidth = width;
-  State().desktopHeight = height;
-}
+void SetDesktopSize(int width, int height) { SetWorkArea(0, 0, width, height); }
+
+void SetWorkArea(int x, int y, int width, int height) { State().workArea = {x, y, x + width, y + height}; }
 
 void QueueInput(std::function<void()> action) { State().input.push_back(std::move(action)); }
 

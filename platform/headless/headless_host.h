@@ -26,8 +26,10 @@ struct BoxShown {
 // the common-controls initialisation.
 void Install();
 
-// The desktop's client size from now on.
+// The desktop's client size from now on, the work area at (0, 0).
 void SetDesktopSize(int width, int height);
+// The work area from now on, with its origin: the desktop's client size is its size.
+void SetWorkArea(int x, int y, int width, int height);
 
 // Queues an action of the person. Each time the message loop finds its queue empty it runs the next
 // action; when none is left, the loop ends as if the person closed the program.

@@ -54,15 +54,15 @@ bool WaitForInput() {
   return AnyTopLevelWindowLives();
 }
 
-void DesktopSize(int* width, int* height) {
+void WorkArea(RECT* area) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize size = screen != nullptr ? screen->availableGeometry().size() : QSize(DefaultDesktopWidth, DefaultDesktopHeight);
-  *width = size.width();
-  *height = size.height();
+  if (screen == nullptr) return;  // the layer's default stays
+  const QRect work = screen->availableGeometry();
+  *area = {work.x(), work.y(), work.x() + work.width(), work.y() + work.height()};
 }
 
 constexpr LoopHost QtLoop = {WaitForInput, TimerStarted, TimerStopped};
-constexpr DesktopHost QtDesktop = {DesktopSize};
+constexpr DesktopHost QtDesktop = {WorkArea};
 
 }  // namespace
 

@@ -148,7 +148,13 @@ void MirrorState(HWND window) {
   if (mirror.tabs != nullptr && (changes.items || changes.selection)) MirrorTabs(window, mirror.tabs);
   if (mirror.icon != nullptr) MirrorPixels(window, mirror, changes.pixels);
   if (changes.enabled) mirror.widget->setEnabled(window->enabled);
-  if (changes.visible) mirror.widget->setVisible(window->visible);
+  if (changes.visible) {
+    // Minimised at the program's asking; Qt is never told a start-up command.
+    if (mirror.frame != nullptr && window->visible && kit::IsMinimised(kit::ShowCommandOf(kit::ShowCommandAsked(window), -1)))
+      mirror.frame->showMinimized();
+    else
+      mirror.widget->setVisible(window->visible);
+  }
   if (mirror.frame != nullptr && window->visible && !mirror.placed) PlaceTopLevel(window);
 }
 

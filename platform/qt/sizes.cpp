@@ -9,9 +9,7 @@
 #include "platform/qt/qt_host.h"
 
 
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -19,11 +17,6 @@
 
 namespace qt::detail {
 namespace {
-
-QRect WorkArea() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect();
-}
 
 // How far a style's tab bar, taller than the template's place for the page allows, pushes the page
 // down; 0 where the bar fits above it.
@@ -85,14 +78,11 @@ void PlaceTopLevel(HWND window) {
   Mirror* mirror = Find(window);
   if (mirror == nullptr || mirror->frame == nullptr || mirror->placed) return;
   QMainWindow* frame = mirror->frame;
-  const QRect area = WorkArea();
-  QPoint place = area.topLeft() + QPoint(window->pixelX, window->pixelY);
-  if (!area.isEmpty()) {
-    // Wholly inside the work area where the window fits in it; its top left corner inside always.
-    const QSize size = frame->frameGeometry().size();
-    place.setX(std::max(area.left(), std::min(place.x(), area.left() + area.width() - size.width())));
-    place.setY(std::max(area.top(), std::min(place.y(), area.top() + area.height() - size.height())));
-  }
+  // Qt's pixels are the program's at every scale: Qt scales them itself.
+  const kit::Rect area = kit::WorkArea();
+  const QSize size = frame->frameGeometry().size();
+  const kit::Point at = kit::TopLevelPlace(window, area, 96, size.width(), size.height());
+  const QPoint place(at.x, at.y);
   if (frame->pos() != place) frame->move(place);
   if (frame->isVisible()) mirror->placed = true;
 }

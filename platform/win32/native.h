@@ -37,16 +37,25 @@ struct NativeRect {
 };
 
 // Creates a window: hidden, or for a control shown and enabled as WS_VISIBLE and WS_DISABLED in
-// style say. style and exStyle are Windows' own bits as the template has them.
+// style say. style and exStyle are Windows' own bits as the template has them; a
+// window but the frame gets the dialog font made at dpi.
 NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
-                          std::uint32_t exStyle, NativeRect rect, std::string_view text);
+                          std::uint32_t exStyle, NativeRect rect, std::string_view text, int dpi = 96);
 void DestroyNative(NativeWindow window);
 void SetNativeText(NativeWindow window, std::string_view text);
 std::string NativeText(NativeWindow window);
 void SetNativeEnabled(NativeWindow window, bool enabled);
 void SetNativeVisible(NativeWindow window, bool visible);
+// Shows or hides a top-level window with one of ShowWindow's commands (SW_SHOWMINIMIZED...).
+void ShowNative(NativeWindow frame, int command);
+// The show command the program was started with (STARTUPINFO's, where STARTF_USESHOWWINDOW says it
+// holds one), or -1.
+int StartupShowCommand();
+// The dialog font made at dpi, for a window made at another.
+void SetNativeFont(NativeWindow window, int dpi);
 void SetNativeChecked(NativeWindow button, bool checked);
 NativeRect NativeBounds(NativeWindow window);  // in its parent's client area
+NativeRect NativeClientSize(NativeWindow window);  // its client area: 0, 0, width, height
 void MoveNative(NativeWindow window, NativeRect rect);
 void RaiseNative(NativeWindow window);         // to the top of its siblings
 
@@ -76,8 +85,9 @@ struct NativeMenuPopup {
 };
 void SetNativeMenu(NativeWindow frame, const std::vector<NativeMenuPopup>& popups);
 void EnableNativeMenuItem(NativeWindow frame, int command, bool enabled);
-// Sizes the frame so that its client area is width x height.
-void FitNativeClient(NativeWindow frame, int width, int height);
+// Sizes the frame so that its client area is width x height, its frame and menu bar as Windows
+// draws them at dpi (AdjustWindowRectExForDpi where this Windows has it, else as the frame is now).
+void FitNativeClient(NativeWindow frame, int width, int height, int dpi);
 
 // The pixels copied onto an icon control, 0xAARRGGBB row by row: painted over its icon from now
 // on. The buffer stays the layer's and must live as long as the control; showing it again after a
@@ -88,13 +98,17 @@ void ShowNativePixels(NativeWindow icon, const std::uint32_t* pixels, int width,
 // small) and the icon an icon control shows by its resource number.
 void SetNativeIcon(int id, const std::uint32_t* large, const std::uint32_t* small);
 
-// Dialog units to pixels exactly as Windows does it for a dialog in 8-point "MS Sans Serif": the
-// units are taken from MapDialogRect on a real dialog made once in that font, whose font every
-// control then uses.
-NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy);
+// The resolution of a real window (GetDpiForWindow where this Windows has it), or for nullptr of
+// the screen, in dots per inch.
+int NativeDpi(NativeWindow window);
 
-// The desktop's work area, without the task bar; false when Windows tells none.
-bool WorkAreaSize(int* width, int* height);
+// Dialog units to pixels exactly as Windows does it for a dialog in 8-point "MS Sans Serif" at dpi:
+// the units are those MapDialogRect takes from that font (its average letter width and its
+// height), made once for each dpi, and every control is made in that font.
+NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy, int dpi);
+
+// The desktop's work area, without the task bar, with its origin; false when Windows tells none.
+bool WorkArea(NativeRect* area);
 
 // Runs the real messages that have come, or waits for the next one first when none has.
 void PumpNativeMessages();
@@ -127,6 +141,8 @@ struct NativeEvents {
   void (*character)(LayerWindow frame, unsigned character);
   void (*timer)(LayerWindow window, std::uintptr_t id);
   void (*dropped)(LayerWindow frame, std::vector<std::string> paths);  // UTF-8
+  // The frame was moved to a screen of another resolution: Windows' suggested place and size.
+  void (*dpiChanged)(LayerWindow frame, int dpi, NativeRect suggested);
 };
 void SetNativeEvents(const NativeEvents* events);
 

@@ -33,8 +33,8 @@ inline LayerWindow LayerOf(HWND window) {
   return reinterpret_cast<LayerWindow>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// native_windows.cpp: the font every control is made in.
-HFONT DialogFont();
+// native_windows.cpp: the font every control is made in, at a resolution.
+HFONT DialogFont(int dpi);
 
 // native_controls.cpp: the program's icons by resource number (large, small), and the icon control's
 // procedure and record, made for a control that shows icon iconId.

@@ -1,15 +1,16 @@
 // The frame and its panes: the real windows of the Win32 host and what they report.
 //   Wide, Utf8               the layer's UTF-8 and Windows' UTF-16
-//   MeasuringDialog          the dialog font and its units, from one hidden dialog made in it
+//   MetricsAt                the dialog font and its units at each resolution
 //   ControlCommand ...       the program's window procedures: a person's doing, to the mirror
 //   RegisterClasses          the frame's, the panes' and the icon control's classes
 //   CreateNative ...         making, placing, sizing and raising windows; the frame's menu bar
-//   DialogUnitsToPixels      dialog units as Windows computes them in the dialog font
-//   WorkAreaSize             the desktop's work area
+//   FitNativeClient ...      frame sizes, resolutions and dialog units at the window's resolution
+//   WorkArea, ShowNative     the desktop's work area; the frame shown as the program was started
 #include "platform/win32/native_internal.h"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -38,42 +39,49 @@ std::string Utf8(const wchar_t* text, int length) {
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// The dialog font and its units, from one real dialog made in it and kept hidden.
+// The dialog font at one resolution and its units, as MapDialogRect takes them from a dialog's font:
+// the average width of the 52 letters, rounded, and the font's height.
+struct DialogMetrics {
+  HFONT font;
+  int baseX, baseY;
+};
 
-INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+DialogMetrics MakeMetrics(int dpi) {
+  DialogMetrics made{CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                 L"MS Sans Serif"),
+                     0, 0};
+  if (made.font == nullptr) made.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, made.font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  constexpr wchar_t Letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE extent{};
+  GetTextExtentPoint32W(screen, Letters, 52, &extent);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  made.baseX = static_cast<int>((extent.cx / 26 + 1) / 2);
+  made.baseY = static_cast<int>(metrics.tmHeight);
+  if (made.baseX <= 0 || made.baseY <= 0) {
+    const LONG units = GetDialogBaseUnits();
+    made.baseX = MulDiv(LOWORD(units), dpi, 96);
+    made.baseY = MulDiv(HIWORD(units), dpi, 96);
+  }
+  return made;
+}
 
-HWND MeasuringDialog() {
-  static HWND dialog = [] {
-    // A DLGTEMPLATE with no items, no menu, no class and no caption, then the font.
-    alignas(4) WORD buffer[64] = {};
-    auto* header = reinterpret_cast<DLGTEMPLATE*>(buffer);
-    // A child of the message-only parent: Wine gives every top-level window, shown or not, a
-    // window on the X server, which costs more than the rest of the dialog.
-    header->style = WS_CHILD | DS_SETFONT;
-    header->cx = 100;
-    header->cy = 100;
-    WORD* at = buffer + sizeof(DLGTEMPLATE) / sizeof(WORD);
-    at += 3;    // menu, class, caption: none
-    *at++ = 8;  // points
-    for (const wchar_t* face = L"MS Sans Serif"; *face != 0; ++face) *at++ = static_cast<WORD>(*face);
-    *at = 0;
-    return CreateDialogIndirectParamW(Instance(), header, HWND_MESSAGE, QuietDialogProc, 0);
-  }();
-  return dialog;
+// Kept for the whole process: a window moved back to a resolution finds its font again.
+const DialogMetrics& MetricsAt(int dpi) {
+  static std::map<int, DialogMetrics> made;
+  const auto found = made.find(dpi);
+  if (found != made.end()) return found->second;
+  return made.emplace(dpi, MakeMetrics(dpi)).first->second;
 }
 
 }  // namespace
 
-HFONT DialogFont() {
-  static HFONT font = [] {
-    HFONT made = MeasuringDialog() != nullptr
-                     ? reinterpret_cast<HFONT>(SendMessageW(MeasuringDialog(), WM_GETFONT, 0, 0))
-                     : nullptr;
-    return made != nullptr ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  }();
-  return font;
-}
+HFONT DialogFont(int dpi) { return MetricsAt(dpi).font; }
 
 }  // namespace detail
 
@@ -129,6 +137,13 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_CHAR:
       if (events != nullptr && LayerOf(window) != nullptr) events->character(LayerOf(window), static_cast<unsigned>(wParam));
       return 0;
+    case WM_DPICHANGED: {
+      const auto* r = reinterpret_cast<const RECT*>(lParam);
+      if (events != nullptr && events->dpiChanged != nullptr && LayerOf(window) != nullptr && r != nullptr &&
+          GetParent(window) == nullptr)
+        events->dpiChanged(LayerOf(window), HIWORD(wParam), {r->left, r->top, r->right - r->left, r->bottom - r->top});
+      return 0;
+    }
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(wParam);
       std::vector<std::string> paths;
@@ -214,7 +229,7 @@ DWORD ButtonStyle(DWORD style) {
 }  // namespace
 
 NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
-                          std::uint32_t exStyle, NativeRect rect, std::string_view text) {
+                          std::uint32_t exStyle, NativeRect rect, std::string_view text, int dpi) {
   RegisterClasses();
   // Windows come hidden, and the host shows them; a control comes as its style says, shown and
   // enabled or not, so that it is not changed again at once: every change of a window is a trip to
@@ -252,7 +267,7 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
                                 rect.y, rect.width, rect.height, AsWindow(parent), childId, Instance(), nullptr);
   if (window == nullptr) return nullptr;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(layer));
-  if (kind != NativeClass::Frame) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  if (kind != NativeClass::Frame) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(dpi)), FALSE);
   if (kind == NativeClass::TabControl)
     tabControlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
@@ -273,6 +288,12 @@ NativeRect NativeBounds(NativeWindow window) {
   GetWindowRect(AsWindow(window), &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(AsWindow(window)), reinterpret_cast<POINT*>(&r), 2);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+NativeRect NativeClientSize(NativeWindow window) {
+  RECT r{};
+  GetClientRect(AsWindow(window), &r);
+  return {0, 0, r.right, r.bottom};
 }
 
 void MoveNative(NativeWindow window, NativeRect rect) {
@@ -307,33 +328,82 @@ void EnableNativeMenuItem(NativeWindow frame, int command, bool enabled) {
   if (menu != nullptr) EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void FitNativeClient(NativeWindow frame, int width, int height) {
+namespace {
+
+// Windows 10's own call, found at run time: older Windows and Wine's may lack it.
+using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using DpiForWindow = UINT(WINAPI*)(HWND);
+
+template <class Function>
+Function User32(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+}  // namespace
+
+void FitNativeClient(NativeWindow frame, int width, int height, int dpi) {
   HWND window = AsWindow(frame);
-  RECT outer{}, client{};
-  GetWindowRect(window, &outer);
-  GetClientRect(window, &client);
-  const int extraWidth = (outer.right - outer.left) - client.right;
-  const int extraHeight = (outer.bottom - outer.top) - client.bottom;
-  SetWindowPos(window, nullptr, 0, 0, width + extraWidth, height + extraHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy) {
-  RECT r{x, y, x + cx, y + cy};
-  if (MeasuringDialog() == nullptr || !MapDialogRect(MeasuringDialog(), &r)) {
-    const LONG units = GetDialogBaseUnits();
-    r = {MulDiv(x, LOWORD(units), 4), MulDiv(y, HIWORD(units), 8), MulDiv(x + cx, LOWORD(units), 4),
-         MulDiv(y + cy, HIWORD(units), 8)};
+  static const AdjustForDpi adjust = User32<AdjustForDpi>("AdjustWindowRectExForDpi");
+  RECT outer{0, 0, width, height};
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const BOOL menu = GetMenu(window) != nullptr ? TRUE : FALSE;
+  if (adjust == nullptr || !adjust(&outer, style, menu, exStyle, static_cast<UINT>(dpi))) {
+    RECT now{}, client{};
+    GetWindowRect(window, &now);
+    GetClientRect(window, &client);
+    outer = {0, 0, width + (now.right - now.left) - client.right, height + (now.bottom - now.top) - client.bottom};
   }
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps onto a second line takes the client area's height: what is still missing.
+  RECT client{};
+  GetClientRect(window, &client);
+  if (client.bottom < height || client.right < width) {
+    RECT now{};
+    GetWindowRect(window, &now);
+    SetWindowPos(window, nullptr, 0, 0, (now.right - now.left) + std::max(0L, width - client.right),
+                 (now.bottom - now.top) + std::max(0L, height - client.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
-bool WorkAreaSize(int* width, int* height) {
-  RECT area{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return false;
-  *width = area.right - area.left;
-  *height = area.bottom - area.top;
+int NativeDpi(NativeWindow window) {
+  static const DpiForWindow query = User32<DpiForWindow>("GetDpiForWindow");
+  if (window != nullptr && query != nullptr) {
+    const UINT dpi = query(AsWindow(window));
+    if (dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+NativeRect DialogUnitsToPixels(int x, int y, int cx, int cy, int dpi) {
+  const DialogMetrics& units = MetricsAt(dpi);
+  const int left = MulDiv(x, units.baseX, 4);
+  const int top = MulDiv(y, units.baseY, 8);
+  return {left, top, MulDiv(x + cx, units.baseX, 4) - left, MulDiv(y + cy, units.baseY, 8) - top};
+}
+
+void SetNativeFont(NativeWindow window, int dpi) {
+  SendMessageW(AsWindow(window), WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(dpi)), TRUE);
+}
+
+bool WorkArea(NativeRect* area) {
+  RECT r{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return false;
+  *area = {r.left, r.top, r.right - r.left, r.bottom - r.top};
   return true;
+}
+
+void ShowNative(NativeWindow frame, int command) { ShowWindow(AsWindow(frame), command); }
+
+int StartupShowCommand() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : -1;
 }
 
 void SetNativeEvents(const NativeEvents* table) { events = table; }

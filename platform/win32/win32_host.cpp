@@ -20,6 +20,8 @@ namespace {
 struct Mirror {
   NativeWindow native = nullptr;
   kit::Shown shown;
+  int dpi = 96;         // top-level windows: the resolution their windows are laid out at
+  bool placed = false;  // top-level windows: shown, so where a person may have moved them since
 };
 
 kit::Registry<Mirror>& Mirrors() {
@@ -62,6 +64,15 @@ void MirrorItems(HWND window, Mirror& mirror, bool tabs) {
   if (SelectedNativeItem(mirror.native) != selection && !(tabs && selection < 0)) SelectNativeItem(mirror.native, selection);
 }
 
+// The show command the program was started with, for the first showing of a top-level window
+// only; -1 after it.
+int TakeStartupShowCommand() {
+  static int startup = StartupShowCommand();
+  const int taken = startup;
+  startup = -1;
+  return taken;
+}
+
 void MirrorState(HWND window) {
   Mirror* found = Find(window);
   if (found == nullptr) return;
@@ -85,15 +96,60 @@ void MirrorState(HWND window) {
     ShowNativePixels(mirror.native, shown->pixels.data(), shown->width, shown->height);
   }
   if (changes.enabled) SetNativeEnabled(mirror.native, window->enabled);
-  if (changes.visible) SetNativeVisible(mirror.native, window->visible);
+  if (changes.visible && IsTopLevelWindow(window)) {
+    ShowNative(mirror.native, kit::ShowCommandOf(kit::ShowCommandAsked(window), TakeStartupShowCommand()));
+    if (window->visible) mirror.placed = true;
+  } else if (changes.visible) {
+    SetNativeVisible(mirror.native, window->visible);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Making the real windows.
 
-void DesktopSize(int* width, int* height);
+// The layer's pixels are the program's, at 96 dpi; the real windows are laid out at their top-level
+// window's resolution.
+int Scaled(int pixels, int dpi) { return static_cast<int>(static_cast<long long>(pixels) * dpi / 96); }
 
-NativeRect PixelsOf(kit::Units units) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy); }
+int DpiOf(HWND window) {
+  const Mirror* top = Find(kit::TopLevelOf(window));
+  return top != nullptr ? top->dpi : NativeDpi(nullptr);
+}
+
+NativeRect PixelsOf(kit::Units units, int dpi) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy, dpi); }
+NativeRect ScaledPixels(HWND window, int dpi) {
+  return {Scaled(window->pixelX, dpi), Scaled(window->pixelY, dpi), Scaled(window->pixelWidth, dpi),
+          Scaled(window->pixelHeight, dpi)};
+}
+
+// Where a child window lies in its parent at dpi: a control or a page at its template's place, a
+// window made in pixels at the program's pixels scaled.
+NativeRect PlaceOf(HWND window, int dpi) {
+  if (window->kind == WindowKind::Control) {
+    if (window->control == ControlKind::TabControl) return ScaledPixels(window, dpi);
+    NativeRect rect = PixelsOf(kit::ControlUnits(window), dpi);  // a drop-down list: the dropped list's height
+    if (window->control == ControlKind::IconStatic) rect.width = rect.height = Scaled(kit::IconControlPixels, dpi);
+    return rect;
+  }
+  if (window->kind == WindowKind::Dialog) return PixelsOf(kit::ControlUnits(window), dpi);
+  return ScaledPixels(window, dpi);
+}
+
+NativeClass ClassOf(ControlKind control) {
+  switch (control) {
+    case ControlKind::Static:
+    case ControlKind::Frame: return NativeClass::Static;
+    case ControlKind::Edit: return NativeClass::Edit;
+    case ControlKind::GroupBox:
+    case ControlKind::RadioButton:
+    case ControlKind::CheckBox:
+    case ControlKind::PushButton: return NativeClass::Button;
+    case ControlKind::ComboBox: return NativeClass::ComboBox;
+    case ControlKind::IconStatic: return NativeClass::Icon;
+    case ControlKind::TabControl: return NativeClass::TabControl;
+  }
+  return NativeClass::Static;
+}
 
 // A control's style with the layer's own shown and enabled state: it is made that way at once.
 std::uint32_t ControlStyle(HWND window) {
@@ -102,50 +158,56 @@ std::uint32_t ControlStyle(HWND window) {
 }
 
 NativeWindow MakeControl(HWND window) {
-  NativeWindow parent = NativeOf(window->parent);
-  NativeRect rect = PixelsOf(kit::ControlUnits(window));
-  NativeClass kind = NativeClass::Static;
-  switch (window->control) {
-    case ControlKind::Static:
-    case ControlKind::Frame: kind = NativeClass::Static; break;
-    case ControlKind::Edit: kind = NativeClass::Edit; break;
-    case ControlKind::GroupBox:
-    case ControlKind::RadioButton:
-    case ControlKind::CheckBox:
-    case ControlKind::PushButton: kind = NativeClass::Button; break;
-    case ControlKind::ComboBox: kind = NativeClass::ComboBox; break;  // its height is the dropped list's
-    case ControlKind::IconStatic:
-      kind = NativeClass::Icon;
-      rect.width = rect.height = kit::IconControlPixels;
-      break;
-    case ControlKind::TabControl:
-      kind = NativeClass::TabControl;
-      rect = {window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight};
-      break;
-  }
-  NativeWindow native =
-      CreateNative(kind, parent, window, window->id, ControlStyle(window), window->exStyle, rect, window->text);
+  const int dpi = DpiOf(window);
+  NativeWindow native = CreateNative(ClassOf(window->control), NativeOf(window->parent), window, window->id,
+                                     ControlStyle(window), window->exStyle, PlaceOf(window, dpi), window->text, dpi);
   // Drawn behind the controls it surrounds.
   if (window->control != ControlKind::GroupBox && native != nullptr) RaiseNative(native);
   return native;
 }
 
+// The client area the program reckons its top-level window has (the layer's, at 96 dpi), at dpi.
+void FitFrame(HWND window, Mirror& mirror) {
+  RECT client{};
+  GetClientRect(window, &client);
+  FitNativeClient(mirror.native, Scaled(client.right, mirror.dpi), Scaled(client.bottom, mirror.dpi), mirror.dpi);
+}
+
+NativeRect ScreenWorkArea() {
+  NativeRect area{};
+  if (!WorkArea(&area)) area = {0, 0, DefaultDesktopWidth, DefaultDesktopHeight};
+  return area;
+}
+
+// Until it is first shown the main window follows its size to its place: the program's, from the
+// work area's corner, and wholly inside the work area where it fits.
+void PlaceFrame(HWND window, Mirror& mirror) {
+  if (mirror.placed) return;
+  const NativeRect area = ScreenWorkArea();
+  NativeRect bounds = NativeBounds(mirror.native);
+  const kit::Point at = kit::TopLevelPlace(window, {area.x, area.y, area.width, area.height}, mirror.dpi,
+                                           bounds.width, bounds.height);
+  bounds.x = at.x;
+  bounds.y = at.y;
+  MoveNative(mirror.native, bounds);
+}
+
 NativeWindow MakePopup(HWND window) {
   NativeWindow owner = NativeOf(kit::TopLevelOf(window->parent));
-  const NativeRect area = DialogUnitsToPixels(0, 0, window->cx, window->cy);
+  const int dpi = DpiOf(window->parent);
+  const NativeRect area = DialogUnitsToPixels(0, 0, window->cx, window->cy, dpi);
   NativeWindow popup = CreateNative(NativeClass::Popup, owner, window, 0, window->style, window->exStyle,
-                                    {0, 0, area.width, area.height}, window->text);
+                                    {0, 0, area.width, area.height}, window->text, dpi);
   if (popup == nullptr) return nullptr;
-  FitNativeClient(popup, area.width, area.height);
+  FitNativeClient(popup, area.width, area.height, dpi);
   NativeRect placed = NativeBounds(popup);
   if ((window->style & DS_CENTER) != 0) {
-    int width = 0, height = 0;
-    DesktopSize(&width, &height);
-    const kit::Point at = kit::CentredIn(0, 0, width, height, placed.width, placed.height);
+    const NativeRect work = ScreenWorkArea();
+    const kit::Point at = kit::CentredIn(work.x, work.y, work.width, work.height, placed.width, placed.height);
     placed.x = at.x;
     placed.y = at.y;
   } else {
-    const NativeRect at = DialogUnitsToPixels(window->x, window->y, 0, 0);
+    const NativeRect at = DialogUnitsToPixels(window->x, window->y, 0, 0, dpi);
     placed.x = at.x;
     placed.y = at.y;
   }
@@ -153,39 +215,51 @@ NativeWindow MakePopup(HWND window) {
   return popup;
 }
 
-// The dialog font Windows picks here may be wider than the one the program's window size was
-// planned for: the tab control grows to hold its page, and the main window's client area to hold
-// the tab control, as far in from the right and bottom as it lies from the left and top.
-void FitAroundPage(HWND page) {
+// The dialog font may be wider than the one the program's window size was planned for: the tab
+// control grows to hold its page, and the main window's client area to hold the tab control, as
+// far in from the right and bottom as it lies from the left and top (only where it is smaller
+// than that when growOnly).
+void FitAroundPage(HWND page, bool growOnly = false) {
   HWND tabControl = page->parent;
   Mirror* tabs = Find(tabControl);
   Mirror* frame = tabControl->parent != nullptr ? Find(tabControl->parent) : nullptr;
   if (tabs == nullptr || frame == nullptr) return;
-  const NativeRect needed = PixelsOf(kit::PageNeeds(page));
+  const NativeRect needed = PixelsOf(kit::PageNeeds(page), frame->dpi);
   NativeRect bounds = NativeBounds(tabs->native);
   if (bounds.width >= needed.width && bounds.height >= needed.height) return;
   bounds.width = std::max(bounds.width, needed.width);
   bounds.height = std::max(bounds.height, needed.height);
   MoveNative(tabs->native, bounds);
-  FitNativeClient(frame->native, bounds.x + bounds.width + bounds.x, bounds.y + bounds.height + bounds.y);
+  int width = bounds.x + bounds.width + bounds.x;
+  int height = bounds.y + bounds.height + bounds.y;
+  if (growOnly) {
+    const NativeRect client = NativeClientSize(frame->native);
+    if (client.width >= width && client.height >= height) return;
+    width = std::max(width, client.width);
+    height = std::max(height, client.height);
+  }
+  FitNativeClient(frame->native, width, height, frame->dpi);
+  PlaceFrame(tabControl->parent, *frame);
 }
 
 void Created(HWND window) {
   NativeWindow native = nullptr;
-  const NativeRect pixels{window->pixelX, window->pixelY, window->pixelWidth, window->pixelHeight};
+  int dpi = 96;
   if (window->kind == WindowKind::Control) {
     native = MakeControl(window);
   } else if (IsTopLevelWindow(window)) {
-    native = CreateNative(NativeClass::Frame, nullptr, window, 0, window->style, window->exStyle, pixels, window->text);
+    dpi = NativeDpi(nullptr);
+    native = CreateNative(NativeClass::Frame, nullptr, window, 0, window->style, window->exStyle,
+                          ScaledPixels(window, dpi), window->text, dpi);
+    if (native != nullptr) dpi = NativeDpi(native);
   } else if (IsPopupDialog(window)) {
     native = MakePopup(window);
-  } else if (window->kind == WindowKind::Dialog) {
-    native = CreateNative(NativeClass::Pane, NativeOf(window->parent), window, window->id, window->style,
-                          window->exStyle, PixelsOf(kit::ControlUnits(window)), "");
-    if (native != nullptr) RaiseNative(native);  // over the tab control's own page area
   } else {
+    const int at = DpiOf(window);
     native = CreateNative(NativeClass::Pane, NativeOf(window->parent), window, window->id, window->style,
-                          window->exStyle, pixels, "");
+                          window->exStyle, PlaceOf(window, at), "", at);
+    // A page lies over the tab control's own page area.
+    if (native != nullptr && window->kind == WindowKind::Dialog) RaiseNative(native);
   }
   if (native == nullptr) return;
   // Made hidden and enabled; a control with its text, shown and enabled as the layer has it.
@@ -194,10 +268,41 @@ void Created(HWND window) {
   mirror.shown.text = control ? window->text : std::string();
   mirror.shown.enabled = !control || window->enabled ? 1 : 0;
   mirror.shown.visible = control && window->visible ? 1 : 0;
+  mirror.shown.showCommand = SW_HIDE;
   mirror.shown.acceptsFiles = 0;
-  Mirrors().Add(window, std::move(mirror));
+  mirror.dpi = dpi;
+  Mirror& added = Mirrors().Add(window, std::move(mirror));
   MirrorState(window);
+  if (IsTopLevelWindow(window)) {
+    FitFrame(window, added);  // with its menu bar, now that it has it
+    PlaceFrame(window, added);
+  }
   if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent)) FitAroundPage(window);
+}
+
+// The main window on a screen of another resolution: every window in it made again at that
+// resolution's font and dialog units, in the place and size Windows suggests, which grows only
+// where a page needs more.
+void DpiChanged(LayerWindow layer, int dpi, NativeRect suggested) {
+  HWND top = AsLayer(layer);
+  Mirror* frame = Find(top);
+  if (frame == nullptr || dpi <= 0 || frame->dpi == dpi) return;
+  frame->dpi = dpi;
+  MoveNative(frame->native, suggested);
+  std::vector<HWND> pages;
+  std::vector<HWND> below(top->children.begin(), top->children.end());
+  while (!below.empty()) {
+    HWND window = below.back();
+    below.pop_back();
+    if (IsPopupDialog(window)) continue;  // a window of its own, laid out when it is made
+    below.insert(below.end(), window->children.begin(), window->children.end());
+    const Mirror* mirror = Find(window);
+    if (mirror == nullptr) continue;
+    SetNativeFont(mirror->native, dpi);
+    MoveNative(mirror->native, PlaceOf(window, dpi));
+    if (window->kind == WindowKind::Dialog && IsTabControlWindow(window->parent)) pages.push_back(window);
+  }
+  for (HWND page : pages) FitAroundPage(page, true);
 }
 
 void Changed(HWND window) { MirrorState(window); }
@@ -237,7 +342,8 @@ void Character(LayerWindow layer, unsigned character) { kit::PersonTypedCharacte
 void Ticked(LayerWindow layer, std::uintptr_t id) { kit::TimerTicked(AsLayer(layer), id); }
 void Dropped(LayerWindow layer, std::vector<std::string> paths) { kit::PersonDropped(Echo, AsLayer(layer), std::move(paths)); }
 
-constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked, Dropped};
+constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked, Dropped,
+                                       DpiChanged};
 
 // ---------------------------------------------------------------------------------------------
 // Prompts, the loop and the desktop.
@@ -279,16 +385,17 @@ bool WaitForInput() {
 void TimerStarted(HWND window, UINT_PTR id, UINT intervalMs) { StartNativeTimer(window, id, intervalMs); }
 void TimerStopped(HWND window, UINT_PTR id) { StopNativeTimer(window, id); }
 
-void DesktopSize(int* width, int* height) {
-  if (!WorkAreaSize(width, height)) {
-    *width = DefaultDesktopWidth;
-    *height = DefaultDesktopHeight;
-  }
+// The work area in the program's pixels (at 96 dpi, as the layer reckons), its origin included.
+void LayerWorkArea(RECT* area) {
+  const NativeRect work = ScreenWorkArea();
+  const int dpi = NativeDpi(nullptr);
+  const auto unscaled = [dpi](int pixels) { return static_cast<int>(static_cast<long long>(pixels) * 96 / dpi); };
+  *area = {unscaled(work.x), unscaled(work.y), unscaled(work.x + work.width), unscaled(work.y + work.height)};
 }
 
 constexpr DialogHost Win32Prompts = {ShowMessageBox, ShowFileDialog};
 constexpr LoopHost Win32Loop = {WaitForInput, TimerStarted, TimerStopped};
-constexpr DesktopHost Win32Desktop = {DesktopSize};
+constexpr DesktopHost Win32Desktop = {LayerWorkArea};
 
 void MakeIcons() {
   for (const int id : kit::ProgramIcons) {

@@ -23,7 +23,7 @@ WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 # file name, FileDescription, whether its manifest declares per-monitor DPI awareness
 PROGRAMS = [
-    ("skaldrun.exe", "Skaldrun, the character editor", False),
+    ("skaldrun.exe", "Skaldrun, the character editor", True),
     ("skaldrun-cli.exe", "Skaldrun's command line: reads, reports and edits characters", True),
 ]
 

@@ -68,6 +68,42 @@ int MenuItemGrayed(void* frame, int command) {
   return (state & MF_GRAYED) != 0 ? 1 : 0;
 }
 
+Rect ScreenRect(void* window) {
+  RECT r{};
+  GetWindowRect(AsWindow(window), &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+Rect ClientOnScreen(void* window) {
+  RECT r{};
+  GetClientRect(AsWindow(window), &r);
+  MapWindowPoints(AsWindow(window), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+int FontHeight(void* window) {
+  auto font = reinterpret_cast<HFONT>(SendMessageW(AsWindow(window), WM_GETFONT, 0, 0));
+  LOGFONTW described{};
+  if (font == nullptr || GetObjectW(font, sizeof described, &described) == 0) return 0;
+  return described.lfHeight;
+}
+
+Rect WorkArea() {
+  RECT r{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+void SetWorkArea(const Rect& area) {
+  RECT r{area.left, area.top, area.right, area.bottom};
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &r, 0);
+}
+
+void ChangeDpi(void* frame, int dpi, const Rect& suggested) {
+  RECT r{suggested.left, suggested.top, suggested.right, suggested.bottom};
+  SendMessageW(AsWindow(frame), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+}
+
 void TypeCharacters(void* edit, const std::string& text) {
   for (const wchar_t character : Wide(text)) SendMessageW(AsWindow(edit), WM_CHAR, character, 1);
 }

@@ -19,6 +19,21 @@ int Selection(void* list);   // CB_GETCURSEL or TCM_GETCURSEL; -1 for none
 int ItemCount(void* list);
 int MenuItemGrayed(void* frame, int command);  // 1 grayed, 0 enabled, -1 no such item
 
+// A window's rectangle on the screen, and the height of the font it draws its text in (the font's
+// own lfHeight: negative, the character height in pixels).
+struct Rect {
+  int left, top, right, bottom;
+};
+Rect ScreenRect(void* window);
+Rect ClientOnScreen(void* window);
+int FontHeight(void* window);
+
+// The work area this process sees (SPI_SETWORKAREA, which Wine keeps for the process that sets it).
+Rect WorkArea();
+void SetWorkArea(const Rect& area);
+// What Windows sends a top-level window moved to a screen of another resolution.
+void ChangeDpi(void* frame, int dpi, const Rect& suggested);
+
 // What a person does, as Windows tells the control: a character typed (WM_CHAR), a text set
 // (WM_SETTEXT, as a paste that replaces all), a click (BM_CLICK), an entry picked (CB_SETCURSEL,
 // then CBN_SELCHANGE to the list's parent, as the list itself does for a person's pick).

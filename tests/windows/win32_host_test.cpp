@@ -227,4 +227,79 @@ TEST_F(Win32HostTest, ARealTabClickShowsTheTabsPage) {
   EXPECT_TRUE(real::Visible(Real(CurrentPage())));
 }
 
+// The main window goes to the program's place from the work area's corner, wherever that corner
+// lies, and wholly inside the work area where it fits: moved left or up by as much as it would
+// stick out, never past the work area's left or top edge.
+struct PlacementRow {
+  real::Rect area;
+  int x, y;            // the program's place, from the work area's corner
+  bool fromRight;      // expected: its right edge on the work area's (else at the place)
+  bool fromBottom;
+};
+
+constexpr PlacementRow Placements[] = {
+    {{0, 0, 1024, 768}, 120, 60, false, false},
+    {{200, 100, 1024, 768}, 120, 60, false, false},   // a task bar on the left and at the top
+    {{0, 0, 1024, 700}, 120, 60, false, false},       // at the bottom
+    {{300, 0, 1024, 768}, 500, 40, true, false},      // too far right for the window
+    {{0, 200, 1024, 768}, 40, 400, false, true},      // too low
+    {{300, 200, 1024, 768}, 600, 500, true, true},
+};
+
+TEST_F(Win32HostTest, TheMainWindowLiesAtTheProgramsPlaceInsideTheWorkAreaWithItsOrigin) {
+  const real::Rect saved = real::WorkArea();
+  OpenCharacter(Hero());
+  for (const PlacementRow& row : Placements) {
+    SCOPED_TRACE(testing::Message() << "work area (" << row.area.left << ", " << row.area.top << ")-(" << row.area.right
+                                    << ", " << row.area.bottom << "), place (" << row.x << ", " << row.y << ")");
+    real::SetWorkArea(row.area);
+    // The program's desktop is the work area: its size.
+    RECT desktop{};
+    GetClientRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, row.area.right - row.area.left);
+    EXPECT_EQ(desktop.bottom, row.area.bottom - row.area.top);
+    StartPagesAt(0, row.x, row.y);
+    const real::Rect shown = real::ScreenRect(Real(MainWindow()));
+    EXPECT_EQ(shown.left, row.fromRight ? row.area.right - (shown.right - shown.left) : row.area.left + row.x);
+    EXPECT_EQ(shown.top, row.fromBottom ? row.area.bottom - (shown.bottom - shown.top) : row.area.top + row.y);
+    EXPECT_LE(shown.right, row.area.right);
+    EXPECT_LE(shown.bottom, row.area.bottom);
+    StopPages();
+  }
+  real::SetWorkArea(saved);
+}
+
+// Moved to a screen of twice the resolution, the main window takes the place and size Windows
+// suggests (larger only where a page needs more), and every control is made again in the dialog
+// font at that resolution, about twice as large, and still inside its page.
+TEST_F(Win32HostTest, AtAnotherResolutionEveryControlIsLaidOutAgainInThatResolutionsFont) {
+  OpenCharacter(Hero());
+  StartPages(0);
+  void* frame = Real(MainWindow());
+  const int fontAt96 = real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH)));
+  const real::Rect strAt96 = real::ScreenRect(Real(Control(IDC_STANDARD_STRENGTH)));
+  const real::Rect before = real::ScreenRect(frame);
+  const real::Rect suggested{40, 30, 40 + 2 * (before.right - before.left), 30 + 2 * (before.bottom - before.top)};
+  real::ChangeDpi(frame, 192, suggested);
+
+  const real::Rect after = real::ScreenRect(frame);
+  EXPECT_EQ(after.left, suggested.left);
+  EXPECT_EQ(after.top, suggested.top);
+  EXPECT_GE(after.right, suggested.right);
+  EXPECT_GE(after.bottom, suggested.bottom);
+  // Heights are negative: at least half as tall again.
+  EXPECT_LT(real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH))), fontAt96 * 3 / 2);
+  const real::Rect str = real::ScreenRect(Real(Control(IDC_STANDARD_STRENGTH)));
+  const int widthAt96 = strAt96.right - strAt96.left;
+  // Dialog units follow the font's own letter widths, which grow with the resolution only roughly.
+  EXPECT_GE(10 * (str.right - str.left), 17 * widthAt96);
+  EXPECT_LE(10 * (str.right - str.left), 23 * widthAt96);
+  const real::Rect page = real::ClientOnScreen(Real(CurrentPage()));
+  for (HWND control : CurrentPage()->children) {
+    const real::Rect r = real::ScreenRect(Real(control));
+    EXPECT_TRUE(r.left >= page.left && r.top >= page.top && r.right <= page.right && r.bottom <= page.bottom)
+        << "control " << control->id << " outside its page";
+  }
+}
+
 }  // namespace

@@ -14,6 +14,20 @@ add_test(NAME EndToEnd.RangerUnderWine
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
 set_tests_properties(EndToEnd.RangerUnderWine PROPERTIES TIMEOUT 120)
 
+# The real skaldrun.exe at 96, 144 and 192 dpi: the window inside the work area, no control cut.
+add_executable(layout_check windows/layout_check.cpp)
+target_link_libraries(layout_check PRIVATE skaldrun_warnings)
+add_test(NAME EndToEnd.ScalesUnderWine
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scales_under_wine.sh
+                 $<TARGET_FILE:skaldrun> $<TARGET_FILE:layout_check> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
+set_tests_properties(EndToEnd.ScalesUnderWine PROPERTIES TIMEOUT 240)
+
+# The show command skaldrun.exe was started with: "start /min" starts it minimised.
+add_test(NAME EndToEnd.StartsMinimisedUnderWine
+         COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24 -noreset" ${CMAKE_CURRENT_SOURCE_DIR}/e2e/starts_minimised_under_wine.sh
+                 $<TARGET_FILE:skaldrun> $<TARGET_FILE:layout_check> $<TARGET_FILE:make_character>)
+set_tests_properties(EndToEnd.StartsMinimisedUnderWine PROPERTIES TIMEOUT 180)
+
 # skaldrun-cli.exe started with a UTF-16 command line, its output read from pipes and a console.
 target_sources(cli_tests PRIVATE windows/cli_win32_test.cpp)
 add_test(NAME Cli.ConsoleUnderWine
@@ -24,8 +38,8 @@ set_tests_properties(Cli.ConsoleUnderWine PROPERTIES TIMEOUT 120)
 include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)
 
 # The Win32 host's mirror on real Windows controls, the way qt_tests tests the Qt host's widgets.
-add_executable(win32_host_tests support/page_driver.cpp windows/win32_host_test.cpp windows/real_windows.cpp)
-target_link_libraries(win32_host_tests PRIVATE skaldrun_win32 skaldrun_page_host skaldrun_test_support GTest::gtest_main
+add_executable(win32_host_tests windows/win32_host_test.cpp windows/real_windows.cpp)
+target_link_libraries(win32_host_tests PRIVATE skaldrun_page_driver skaldrun_win32 skaldrun_page_host skaldrun_test_support GTest::gtest_main
   skaldrun_warnings)
 # Wine makes real windows only on a display: these run on a virtual X server and a Wine desktop
 # each (windows/wine-run-on-x), one at a time, since the Wine server they share holds one set of
