@@ -8,7 +8,10 @@
 // own window in a first run. The runs of all programs alternate, after one run of each to warm the
 // caches, and the medians are printed side by side with their ratios to the floor. Reference
 // programs, when given, are measured in the same run and shown beside the floor too.
-//   startup_probe RUNS SETTLE_MS EDITOR CHARACTER FLOOR [NAME=REFERENCE ...]
+// With --launcher, every program is started by LAUNCHER (Wine for the Windows programs); with
+// --titled, only a window with a title counts as the program's window, so that a helper window
+// a launcher maps first is passed over.
+//   startup_probe [--launcher LAUNCHER] [--titled] RUNS SETTLE_MS EDITOR CHARACTER FLOOR [NAME=REFERENCE ...]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,7 +51,30 @@ struct Server {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
   std::uint8_t damageEvents = 0;  // the first event number of the DAMAGE extension
+  bool titled = false;            // only a window with a title is the program's
+  xcb_atom_t netName = XCB_NONE;  // _NET_WM_NAME
 };
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+  std::free(reply);
+  return atom;
+}
+
+bool HasTitle(const Server& server, xcb_window_t window) {
+  for (const xcb_atom_t property : {static_cast<xcb_atom_t>(XCB_ATOM_WM_NAME), server.netName}) {
+    if (property == XCB_NONE) continue;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        server.connection, xcb_get_property(server.connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    const bool named = reply != nullptr && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    if (named) return true;
+  }
+  return false;
+}
 
 // Follows the program's windows until its first mapped top-level window is first drawn on.
 void AwaitFirstFrame(const Server& server, Clock::time_point start, Measure& measure) {
@@ -69,7 +96,8 @@ void AwaitFirstFrame(const Server& server, Clock::time_point start, Measure& mea
         if (created->parent == server.root && created->override_redirect == 0) follow(created->window);
       } else if (type == XCB_MAP_NOTIFY && shown == 0) {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        if (map->event == server.root && map->override_redirect == 0) {
+        if (map->event == server.root && map->override_redirect == 0 &&
+            (!server.titled || HasTitle(server, map->window))) {
           measure.mapMs = MsSince(start);
           shown = map->window;
           follow(shown);  // in case its creation was missed
@@ -145,15 +173,36 @@ std::string Rule(std::size_t width) { return std::string(width, '-'); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  char* launcher = nullptr;
+  bool titled = false;
+  while (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
+    if (std::strcmp(argv[1], "--launcher") == 0 && argc > 2) {
+      launcher = argv[2];
+      argv += 2;
+      argc -= 2;
+    } else if (std::strcmp(argv[1], "--titled") == 0) {
+      titled = true;
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
+  }
   if (argc < 6) {
-    std::fprintf(stderr, "usage: startup_probe RUNS SETTLE_MS EDITOR CHARACTER FLOOR [NAME=REFERENCE ...]\n");
+    std::fprintf(stderr,
+                 "usage: startup_probe [--launcher LAUNCHER] [--titled] RUNS SETTLE_MS EDITOR CHARACTER FLOOR "
+                 "[NAME=REFERENCE ...]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const int settleMs = std::max(0, std::atoi(argv[2]));
+  const auto command = [launcher](std::vector<char*> words) {
+    if (launcher != nullptr) words.insert(words.begin(), launcher);
+    return words;
+  };
   std::vector<Program> programs;
-  programs.push_back({"Skaldrun, a character given", {argv[3], argv[4]}, {}, {}, {}});
-  programs.push_back({"floor: menu bar, three tabs, editor's size", {argv[5]}, {}, {}, {}});
+  programs.push_back({"Skaldrun, a character given", command({argv[3], argv[4]}), {}, {}, {}});
+  programs.push_back({"floor: menu bar, three tabs, editor's size", command({argv[5]}), {}, {}, {}});
   for (int i = 6; i < argc; ++i) {
     std::string named = argv[i];
     const std::size_t equals = named.find('=');
@@ -161,7 +210,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "startup_probe: a reference is NAME=PROGRAM, not %s\n", argv[i]);
       return 2;
     }
-    programs.push_back({named.substr(0, equals), {argv[i] + equals + 1}, {}, {}, {}});
+    programs.push_back({named.substr(0, equals), command({argv[i] + equals + 1}), {}, {}, {}});
   }
 
   Server server;
@@ -177,6 +226,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   server.damageEvents = damage->first_event;
+  server.titled = titled;
+  server.netName = Atom(server.connection, "_NET_WM_NAME");
   std::free(xcb_damage_query_version_reply(server.connection,
                                            xcb_damage_query_version(server.connection, XCB_DAMAGE_MAJOR_VERSION,
                                                                     XCB_DAMAGE_MINOR_VERSION),
@@ -225,7 +276,11 @@ int main(int argc, char** argv) {
   std::printf("|%s|%s|%s|%s|%s|%s|\n", Rule(38).c_str(), Rule(15).c_str(), Rule(15).c_str(), Rule(8).c_str(),
               Rule(8).c_str(), Rule(6).c_str());
   GoalRow("start to first painted frame", "ms", Median(editor.paintMs), floorMs, 1.15);
-  GoalRow("peak resident memory", "MiB", Median(editor.mib), floorMiB, 1.15);
+  // Under a launcher only the time has a goal: the process's memory is mostly the launcher's own.
+  if (launcher == nullptr)
+    GoalRow("peak resident memory", "MiB", Median(editor.mib), floorMiB, 1.15);
+  else
+    InfoRow("peak resident memory", "MiB", Median(editor.mib), floorMiB);
   InfoRow("start to first map (for reference)", "ms", Median(editor.mapMs), Median(floor.mapMs));
 
   std::printf("\nEvery program of the same run beside the floor, and the editor beside each\n");

@@ -504,9 +504,24 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
   return false;
 }
 
+// The plainest set, "set FILE NAME=VALUE...", whose words are all values: every one of them CLI11
+// would take as a value too (none is "--", "++", a command's name or starts with "-"), so they are
+// taken here without CLI11. Setting its commands up was most of a set's own time in the process.
+bool IsPlainSet(const std::vector<std::string>& args) {
+  if (args.size() < 4 || args[1] != "set") return false;
+  return std::ranges::none_of(args.begin() + 2, args.end(), [](const std::string& word) {
+    return word.empty() || word.front() == '-' || word == "++" || std::ranges::find(Commands, word) != std::end(Commands);
+  });
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (IsPlainSet(args)) {
+    SetRequest request{args[2], std::nullopt, false, {}, false};
+    return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
+                         err);
+  }
   CLI::App app{"Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
                "own rules: the values go through the very pages of the editor.",
                "skaldrun-cli"};

@@ -40,7 +40,7 @@ void ResetProgram() {
 struct ShowPages {
   HWND owner = nullptr;
   PageHost host;
-  std::array<HWND, TabCount> pages{};
+  std::array<HWND, TabCount> pages{};  // nullptr for a page not needed yet
 };
 
 ShowPages showPages;
@@ -48,22 +48,23 @@ ShowPages showPages;
 // Names the owner, so that a record handed out again to another window is not taken for it.
 constexpr const char* ShowPagesOwnerText = "skaldrun-cli show";
 
-bool ShowPagesStand() {
+bool ShowPagesStand(std::size_t tabs = TabCount) {
   if (!IsWindow(showPages.owner) || GetWindowTextA(showPages.owner) != ShowPagesOwnerText) return false;
   if (!IsWindow(showPages.host.tabControl) || GetParent(showPages.host.tabControl) != showPages.owner) return false;
-  for (HWND page : showPages.pages)
-    if (!IsWindow(page) || GetParent(page) != showPages.host.tabControl) return false;
+  for (std::size_t tab = 0; tab < tabs; ++tab)
+    if (!IsWindow(showPages.pages[tab]) || GetParent(showPages.pages[tab]) != showPages.host.tabControl) return false;
   return true;
 }
 
-// No file is open while the pages are made, so creating a page fills its lists and commits nothing.
-void BuildShowPages() {
+// Makes the first tabs pages. No file is open while they are made, so creating a page fills its
+// lists and commits nothing.
+void BuildShowPages(std::size_t tabs) {
   ResetProgram();
   showPages = {};
   showPages.owner = CreateWindowWithProc(nullptr, DefWindowProcA, ShowPagesOwnerText);
   showPages.host.instance = GetModuleHandleA(nullptr);
   MakeTabControl(showPages.host, showPages.owner);
-  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+  for (std::size_t tab = 0; tab < tabs; ++tab) {
     CreatePage(showPages.host, tab);
     showPages.pages[tab] = showPages.host.currentPage;
   }
@@ -177,7 +178,14 @@ std::int64_t Effective(const CharacterImage& image, const ThiefSkillInfo& skill)
 // What the pages show of the saved image, beside each number as it was typed: a script learns
 // of every cap the editor applied, without being refused.
 void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, std::vector<std::string>& notes) {
-  const std::vector<ShownValue> shown = ShowOnPages(saved);
+  // Only numbers typed can be stored otherwise, and the pages after the last one they were typed
+  // on are not needed: the pages are shown in tab order, so a later one changes none before it.
+  std::size_t tabs = 0;
+  for (const Entry& entry : request.entries)
+    if (entry.binding->kind == EntryKind::NumberEdit || entry.binding->kind == EntryKind::SignedEdit)
+      tabs = std::max(tabs, static_cast<std::size_t>(entry.binding->tab) + 1);
+  if (tabs == 0) return;
+  const std::vector<ShownValue> shown = ShowOnPages(saved, tabs);
   for (const ShownValue& value : shown) {
     const EditBinding& binding = *value.binding;
     if (binding.kind != EntryKind::NumberEdit && binding.kind != EntryKind::SignedEdit) continue;
@@ -429,15 +437,15 @@ int LoadAsTheEditorDoes(std::string_view path, bool backup, CharacterImage& onDi
   return done ? ExitDone : ExitFileError;
 }
 
-std::vector<ShownValue> ShowOnPages(const CharacterImage& image) {
-  if (!ShowPagesStand()) BuildShowPages();
+std::vector<ShownValue> ShowOnPages(const CharacterImage& image, std::size_t tabs) {
+  if (!ShowPagesStand(tabs)) BuildShowPages(tabs);
   ResetProgramState(GetModuleHandleA(nullptr));
   Editor().image = image;
   // No file is open, so the refresh enables and reloads each page as for an open file and commits
   // nothing; the reload and the class-dependent update set every control that is read below, so
   // nothing of the previous character is left on them.
   std::vector<ShownValue> shown;
-  for (std::size_t tab = 0; tab < TabCount; ++tab) {
+  for (std::size_t tab = 0; tab < tabs; ++tab) {
     showPages.host.currentPage = showPages.pages[tab];
     RefreshPage(showPages.host, true);
     TabPages[tab].page->syncDependentControls(showPages.host.currentPage);

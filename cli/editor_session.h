@@ -37,8 +37,9 @@ struct ShownValue {
 };
 
 // The three pages' controls for image, in the order of EditBindings, as each page shows them after
-// its reload and the update of its class-dependent controls, before any commit changes the image.
-std::vector<ShownValue> ShowOnPages(const CharacterImage& image);
+// its reload and the update of its class-dependent controls, before any commit changes the image;
+// with tabs, only those of the first tabs pages, which show what they show with all three.
+std::vector<ShownValue> ShowOnPages(const CharacterImage& image, std::size_t tabs = TabCount);
 
 struct SetRequest {
   std::string file;                   // as given, relative to the current folder or absolute

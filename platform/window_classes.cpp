@@ -181,10 +181,16 @@ HICON ClassIconOf(HWND window) {
 }
 
 HICON LoadIconA(HINSTANCE, int iconId) {
-  // Decoded on first use and kept: an icon handle is never given back.
-  static Icon icons[] = {MakeIcon(IDI_PROGRAM), MakeIcon(IDI_SPARE)};
-  for (Icon& icon : icons)
-    if (icon.id == iconId) return &icon;
+  // Each decoded on its own first use and kept: an icon handle is never given back, and a start
+  // that shows one icon does not decode the other.
+  if (iconId == IDI_PROGRAM) {
+    static Icon program = MakeIcon(IDI_PROGRAM);
+    return &program;
+  }
+  if (iconId == IDI_SPARE) {
+    static Icon spare = MakeIcon(IDI_SPARE);
+    return &spare;
+  }
   return nullptr;
 }
 

@@ -39,7 +39,10 @@ void NotifyDestroying(HWND window) {
 // Takes a window out of the registry and empties its record, which waits out its quarantine.
 void ReleaseWindow(HWND window) {
   HWND parent = window->parent;
-  if (parent != nullptr && IsWindow(parent)) std::erase(parent->children, window);
+  if (parent != nullptr && IsWindow(parent)) {
+    std::erase(parent->children, window);
+    parent->foundChild = static_cast<std::size_t>(-1);
+  }
   // A child still in its own destruction, further up the stack, outlives its parent here.
   for (HWND child : window->children)
     if (IsWindow(child)) child->parent = nullptr;
@@ -192,8 +195,15 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
 
 HWND GetDlgItem(HWND dialog, int id) {
   if (!IsWindow(dialog)) return nullptr;
-  const auto found = std::ranges::find_if(dialog->children, [id](HWND child) { return child->id == id; });
-  return found != dialog->children.end() ? *found : nullptr;
+  const std::vector<HWND>& children = dialog->children;
+  // Children are only ever added after the last one, which leaves the first with an ID first.
+  if (dialog->foundChild < children.size() && dialog->foundChildId == id && children[dialog->foundChild]->id == id)
+    return children[dialog->foundChild];
+  const auto found = std::ranges::find_if(children, [id](HWND child) { return child->id == id; });
+  if (found == children.end()) return nullptr;
+  dialog->foundChildId = id;
+  dialog->foundChild = static_cast<std::size_t>(found - children.begin());
+  return *found;
 }
 
 int GetDlgCtrlID(HWND window) { return IsWindow(window) ? window->id : 0; }

@@ -106,6 +106,11 @@ struct Window {
   DeviceContext context;                      // the window's own drawing context (GetDC)
   Bitmap pixels;                              // what BitBlt copied onto the window; empty until then
   std::uint64_t drawCount = 0;                // copies that reached pixels
+  // GetDlgItem's last answer: children[foundChild] was the first child with ID foundChildId. A page
+  // asks for the same control many times in a row (a list's every entry), and each search of its
+  // children touched every record before it. Forgotten when a child is taken out.
+  int foundChildId = 0;
+  std::size_t foundChild = static_cast<std::size_t>(-1);
 };
 
 // Our stand-in for registering a class and creating a window of it: makes a hidden window with

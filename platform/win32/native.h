@@ -36,7 +36,8 @@ struct NativeRect {
   int x, y, width, height;
 };
 
-// Creates a hidden window. style and exStyle are Windows' own bits as the template has them; a
+// Creates a window: hidden, or for a control shown and enabled as WS_VISIBLE and WS_DISABLED in
+// style say. style and exStyle are Windows' own bits as the template has them; a
 // window but the frame gets the dialog font made at dpi.
 NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
                           std::uint32_t exStyle, NativeRect rect, std::string_view text, int dpi = 96);

@@ -231,7 +231,11 @@ DWORD ButtonStyle(DWORD style) {
 NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow layer, int id, std::uint32_t style,
                           std::uint32_t exStyle, NativeRect rect, std::string_view text, int dpi) {
   RegisterClasses();
-  const DWORD hidden = style & ~DWORD{WS_VISIBLE};
+  // Windows come hidden, and the host shows them; a control comes as its style says, shown and
+  // enabled or not, so that it is not changed again at once: every change of a window is a trip to
+  // the Wine server and more.
+  const bool control = kind != NativeClass::Frame && kind != NativeClass::Popup && kind != NativeClass::Pane;
+  const DWORD hidden = control ? style : style & ~DWORD{WS_VISIBLE};
   // No clipping of siblings or children: a group box's inside is painted by the dialog under it.
   const DWORD child = (hidden & ~DWORD{WS_POPUP}) | WS_CHILD;
   const wchar_t* className = PaneClass;

@@ -151,10 +151,16 @@ NativeClass ClassOf(ControlKind control) {
   return NativeClass::Static;
 }
 
+// A control's style with the layer's own shown and enabled state: it is made that way at once.
+std::uint32_t ControlStyle(HWND window) {
+  const std::uint32_t rest = window->style & ~std::uint32_t{WS_VISIBLE | WS_DISABLED};
+  return rest | (window->visible ? WS_VISIBLE : 0) | (window->enabled ? 0 : WS_DISABLED);
+}
+
 NativeWindow MakeControl(HWND window) {
   const int dpi = DpiOf(window);
   NativeWindow native = CreateNative(ClassOf(window->control), NativeOf(window->parent), window, window->id,
-                                     window->style, window->exStyle, PlaceOf(window, dpi), window->text, dpi);
+                                     ControlStyle(window), window->exStyle, PlaceOf(window, dpi), window->text, dpi);
   // Drawn behind the controls it surrounds.
   if (window->control != ControlKind::GroupBox && native != nullptr) RaiseNative(native);
   return native;
@@ -256,11 +262,12 @@ void Created(HWND window) {
     if (native != nullptr && window->kind == WindowKind::Dialog) RaiseNative(native);
   }
   if (native == nullptr) return;
-  // Made hidden and enabled, a control with its text already.
+  // Made hidden and enabled; a control with its text, shown and enabled as the layer has it.
+  const bool control = window->kind == WindowKind::Control;
   Mirror mirror{native, {}};
-  mirror.shown.text = window->kind == WindowKind::Control ? window->text : std::string();
-  mirror.shown.enabled = 1;
-  mirror.shown.visible = 0;
+  mirror.shown.text = control ? window->text : std::string();
+  mirror.shown.enabled = !control || window->enabled ? 1 : 0;
+  mirror.shown.visible = control && window->visible ? 1 : 0;
   mirror.shown.showCommand = SW_HIDE;
   mirror.shown.acceptsFiles = 0;
   mirror.dpi = dpi;

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #ifndef _WIN32
@@ -532,6 +533,38 @@ TEST_F(EditorSessionTest, ADryRunWritesNothingAndTellsWhatASaveWould) {
     EXPECT_EQ(loaded.bytes, thief.bytes);
     EXPECT_EQ(ReadBytes(file), thief.bytes);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"hero.chr"});
+  }
+}
+
+// The notes of a set show only the pages up to the last one a number was typed on: those first
+// pages show the same texts, enabled the same, as when all three are made and shown, whether they
+// are made fresh or after a show of all three or of fewer.
+TEST_F(EditorSessionTest, TheFirstPagesShowWhatTheyShowWithAllThree) {
+  const CharacterImage characters[] = {
+      Fighter(),
+      Changed(Fighter(), {{&fields::charClass, 12}, {&fields::racialEnemy, 113}, {&fields::race, 3},
+                          {&fields::openLocksBase, 20}, {&fields::dexterity, 17}, {&fields::thac0, 200}}),
+      Changed(Fighter(), {{&fields::charClass, 14}, {&fields::specialist, 0x800}, {&fields::gender, 2}}),
+      MakeCharacter({{&fields::charClass, 40}, {&fields::race, 99}}, 700),
+  };
+  auto texts = [](const std::vector<ShownValue>& shown) {
+    std::vector<std::tuple<const EditBinding*, std::string, bool>> seen;
+    for (const ShownValue& value : shown) seen.emplace_back(value.binding, value.text, value.enabled);
+    return seen;
+  };
+  for (const CharacterImage& image : characters) {
+    ResetProgram();
+    const auto all = texts(ShowOnPages(image));
+    for (std::size_t tabs = 1; tabs <= TabCount; ++tabs) {
+      SCOPED_TRACE(tabs);
+      std::size_t count = 0;
+      for (const EditBinding& binding : EditBindings) count += static_cast<std::size_t>(binding.tab) < tabs ? 1 : 0;
+      const decltype(all) first(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count));
+      EXPECT_EQ(texts(ShowOnPages(image, tabs)), first) << "after a show of all three";
+      ResetProgram();
+      EXPECT_EQ(texts(ShowOnPages(image, tabs)), first) << "made fresh";
+      EXPECT_EQ(texts(ShowOnPages(image)), all) << "all three after fewer";
+    }
   }
 }
 

@@ -356,4 +356,39 @@ TEST_F(RunCommandLineTest, ApplyEntersWhatChangedInShowsLines) {
   EXPECT_EQ(bad.err, "skaldrun-cli: line 1: not a line of show --json (an object with file and fields)\n");
 }
 
+// A set whose words are all values is taken without the option parser: it does, prints and writes
+// exactly what the same words after "--", which the parser takes, do.
+TEST_F(RunCommandLineTest, APlainSetDoesWhatTheParsedOneDoes) {
+  const std::vector<std::uint8_t> original = ReadBytes(folder.Path("hero.chr"));
+  const std::vector<std::string> rows[] = {
+      {"hero.chr", "strength=18"},
+      {"hero.chr", "strength=30", "thac0=200", "strengthPercent=150"},  // caps on two pages
+      {"hero.chr", "Stealth=60", "charClass=Mage", "OpenLocks=40"},
+      {"hero.chr", "maxQuantities=1"},
+      {"hero.chr", "strength=18", "Strength=19"},  // given twice
+      {"hero.chr", "strenght=18"},                 // no such name
+      {"hero.chr", "race=Nobody"},                 // no such entry
+      {"missing.chr", "strength=18"},
+      {"hero.chr", "a=b=c", "strength="},
+  };
+  for (const std::vector<std::string>& words : rows) {
+    SCOPED_TRACE(testing::PrintToString(words));
+    std::vector<std::string> plain = {"set"};
+    plain.insert(plain.end(), words.begin(), words.end());
+    std::vector<std::string> parsed = {"set", "--"};
+    parsed.insert(parsed.end(), words.begin(), words.end());
+    WriteBytes(folder.Path("hero.chr"), original);
+    const Outcome plainRun = Cli(plain);
+    const std::vector<std::uint8_t> plainBytes = ReadBytes(folder.Path("hero.chr"));
+    const std::vector<std::string> plainEntries = folder.Entries();
+    WriteBytes(folder.Path("hero.chr"), original);
+    const Outcome parsedRun = Cli(parsed);
+    EXPECT_EQ(plainRun.exitCode, parsedRun.exitCode);
+    EXPECT_EQ(plainRun.out, parsedRun.out);
+    EXPECT_EQ(plainRun.err, parsedRun.err);
+    EXPECT_EQ(plainBytes, ReadBytes(folder.Path("hero.chr")));
+    EXPECT_EQ(plainEntries, folder.Entries());
+  }
+}
+
 }  // namespace

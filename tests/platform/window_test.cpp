@@ -2,6 +2,8 @@
 // its order and its safety on dead handles, the window state calls and the host hooks.
 #include "platform/host.h"
 #include "platform/windows.h"
+#include "platform/tab_control.h"
+#include "platform/window_classes.h"
 #include "platform/windows_internal.h"
 
 #include "resources/dialog_templates.h"
@@ -156,6 +158,28 @@ TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheId) {
   EXPECT_EQ(GetDlgItem(page.window, -1), page.window->children[0]);  // "Save Vs", not the label after it
   EXPECT_EQ(GetDlgItem(page.window, IDC_STANDARD_STRENGTH), nullptr);                 // a control of another page
   EXPECT_EQ(GetDlgItem(nullptr, IDC_ADVANCED_LEVEL1_BOX), nullptr);
+}
+
+// The first with the ID is still the one found after a child before it went: a window asked for
+// again and again is found without a search, and that must not outlive a change of the children.
+TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheIdAsChildrenGo) {
+  WindowGuard parent(CreateWindowWithProc(nullptr, nullptr, ""));
+  auto child = [&parent](int id) {
+    return CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 10, 10, parent.window, nullptr, nullptr, nullptr, id);
+  };
+  HWND first = child(5);
+  HWND second = child(7);
+  HWND third = child(7);
+  EXPECT_EQ(GetDlgItem(parent.window, 7), second);
+  EXPECT_EQ(GetDlgItem(parent.window, 7), second);
+  EXPECT_EQ(DestroyWindow(first), TRUE);
+  EXPECT_EQ(GetDlgItem(parent.window, 7), second);
+  EXPECT_EQ(DestroyWindow(second), TRUE);
+  EXPECT_EQ(GetDlgItem(parent.window, 7), third);
+  EXPECT_EQ(GetDlgItem(parent.window, 5), nullptr);
+  HWND fourth = child(5);
+  EXPECT_EQ(GetDlgItem(parent.window, 5), fourth);
+  EXPECT_EQ(GetDlgItem(parent.window, 7), third);
 }
 
 // ---- destruction --------------------------------------------------------------------------

@@ -41,8 +41,8 @@ set_tests_properties(Cli.ConsoleUnderWine PROPERTIES TIMEOUT 120)
 include(${CMAKE_CURRENT_LIST_DIR}/program_resources.cmake)
 
 # The Win32 host's mirror on real Windows controls, the way qt_tests tests the Qt host's widgets.
-add_executable(win32_host_tests support/page_driver.cpp windows/win32_host_test.cpp windows/real_windows.cpp)
-target_link_libraries(win32_host_tests PRIVATE skaldrun_win32 skaldrun_page_host skaldrun_test_support GTest::gtest_main
+add_executable(win32_host_tests windows/win32_host_test.cpp windows/real_windows.cpp)
+target_link_libraries(win32_host_tests PRIVATE skaldrun_page_driver skaldrun_win32 skaldrun_page_host skaldrun_test_support GTest::gtest_main
   skaldrun_warnings)
 # Wine makes real windows only on a display: these run on a virtual X server and a Wine desktop
 # each (windows/wine-run-on-x), one at a time, since the Wine server they share holds one set of
