@@ -9,7 +9,7 @@
 #   association and the uninstall entry into the registry; opening a .chr through the association
 #   starts the editor on it, in the character's folder;
 # - an installer of a newer version replaces this one, and msiexec /x of it leaves nothing behind.
-# Needs an X server (xvfb-run).
+# Needs an X server (tests/tools/with-x-server).
 #   packages_under_wine.sh VERSION MSI ZIP MAKE_CHARACTER_EXE
 set -uo pipefail
 version=$1

@@ -8,10 +8,10 @@ add_dependencies(document_tests file_holder)
 # The real skaldrun.exe under Wine on a real X server, with a fresh Wine prefix of its own.
 add_executable(control_at windows/control_at.cpp)
 target_link_libraries(control_at PRIVATE skaldrun_warnings)
-# On a virtual X server each (windows/with-x-server, not xvfb-run, which can wait for ever before
+# On a virtual X server each (tools/with-x-server, not xvfb-run, which can wait for ever before
 # starting the test).
 find_program(XVFB Xvfb REQUIRED)
-set(ON_X_SERVER ${CMAKE_CURRENT_SOURCE_DIR}/windows/with-x-server)
+set(ON_X_SERVER ${CMAKE_CURRENT_SOURCE_DIR}/tools/with-x-server)
 add_test(NAME EndToEnd.RangerUnderWine
          COMMAND ${ON_X_SERVER} 1024x768x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ranger_under_wine.sh
                  $<TARGET_FILE:skaldrun> $<TARGET_FILE:control_at> $<TARGET_FILE:make_character>)
