@@ -6,22 +6,7 @@
 set -uo pipefail
 skaldrun=$1
 version=$2
-wine=/usr/lib/wine/wine64
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-started=
-cleanup() {
-  [ -n "$started" ] && kill "$started" 2>/dev/null
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-timeout 90 "$wine" wineboot -i >/dev/null 2>&1 || fail "could not make a Wine prefix"
+source "$(dirname "$0")/in_a_wine_prefix.sh"
 cp "$skaldrun" skaldrun.exe
 
 # On cmd's console, a terminal made by script: what the terminal shows, its moves to the right as
@@ -38,7 +23,7 @@ done
 # As Explorer starts it: a message box with the answer, which OK closes; exit code 0.
 program=$("$wine" winepath -w "$work/skaldrun.exe" 2>/dev/null | tr -d '\r')
 "$wine" rundll32.exe shell32.dll,ShellExec_RunDLL "$program" --version </dev/null >/dev/null 2>&1 &
-started=$!
+editor=$!
 box=
 for _ in $(seq 300); do
   box=$(xdotool search --name '^Skaldrun$' 2>/dev/null | head -n 1)

@@ -9,22 +9,7 @@ set -uo pipefail
 skaldrun=$1
 control_at=$2
 make_character=$3
-wine=/usr/lib/wine/wine64
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-timeout 90 "$wine" wineboot -i >/dev/null 2>&1 || fail "could not make a Wine prefix"
+source "$(dirname "$0")/in_a_wine_prefix.sh"
 
 timeout 30 "$wine" "$make_character" ranger.chr charClass=12 racialEnemy=0 >/dev/null || fail "could not make the character"
 cp ranger.chr original.chr

@@ -8,24 +8,9 @@ skaldrun=$1
 layout_check=$2
 control_at=$3
 make_character=$4
-wine=/usr/lib/wine/wine64
-
 failures=0
-fail() { echo "FAIL: $*" >&2; exit 1; }
 check() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-timeout 90 "$wine" wineboot -i >/dev/null 2>&1 || fail "could not make a Wine prefix"
+source "$(dirname "$0")/in_a_wine_prefix.sh"
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 title='Skaldrun - [hero.chr]'
 

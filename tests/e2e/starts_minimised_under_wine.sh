@@ -6,20 +6,7 @@ set -uo pipefail
 skaldrun=$1
 layout_check=$2
 make_character=$3
-wine=/usr/lib/wine/wine64
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-cleanup() {
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-timeout 90 "$wine" wineboot -i >/dev/null 2>&1 || fail "could not make a Wine prefix"
+source "$(dirname "$0")/in_a_wine_prefix.sh"
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 program=$("$wine" winepath -w "$skaldrun" 2>/dev/null | tr -d '\r')
 title='Skaldrun - [hero.chr]'
