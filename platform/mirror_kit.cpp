@@ -206,9 +206,10 @@ Point KeptInside(const Rect& area, Point wanted, int width, int height) {
   return {x, y};
 }
 
+int AtDpi(int pixels, int dpi) { return static_cast<int>(static_cast<long long>(pixels) * dpi / 96); }
+
 Point TopLevelPlace(HWND window, const Rect& area, int dpi, int width, int height) {
-  const auto scaled = [dpi](int pixels) { return static_cast<int>(static_cast<long long>(pixels) * dpi / 96); };
-  const Point wanted{area.x + scaled(window->pixelX), area.y + scaled(window->pixelY)};
+  const Point wanted{area.x + AtDpi(window->pixelX, dpi), area.y + AtDpi(window->pixelY, dpi)};
   return KeptInside(area, wanted, width, height);
 }
 

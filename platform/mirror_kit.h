@@ -154,6 +154,9 @@ struct Point {
 };
 Point CentredIn(int areaX, int areaY, int areaWidth, int areaHeight, int width, int height);
 
+// The program's pixels, which are pixels at 96 dpi, at another resolution.
+int AtDpi(int pixels, int dpi);
+
 // The work area the host reports, with its origin (DesktopHost).
 struct Rect {
   int x, y, width, height;

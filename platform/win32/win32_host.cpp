@@ -108,9 +108,7 @@ void MirrorState(HWND window) {
 // Making the real windows.
 
 // The layer's pixels are the program's, at 96 dpi; the real windows are laid out at their top-level
-// window's resolution.
-int Scaled(int pixels, int dpi) { return static_cast<int>(static_cast<long long>(pixels) * dpi / 96); }
-
+// window's resolution (kit::AtDpi).
 int DpiOf(HWND window) {
   const Mirror* top = Find(kit::TopLevelOf(window));
   return top != nullptr ? top->dpi : NativeDpi(nullptr);
@@ -118,8 +116,8 @@ int DpiOf(HWND window) {
 
 NativeRect PixelsOf(kit::Units units, int dpi) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy, dpi); }
 NativeRect ScaledPixels(HWND window, int dpi) {
-  return {Scaled(window->pixelX, dpi), Scaled(window->pixelY, dpi), Scaled(window->pixelWidth, dpi),
-          Scaled(window->pixelHeight, dpi)};
+  return {kit::AtDpi(window->pixelX, dpi), kit::AtDpi(window->pixelY, dpi), kit::AtDpi(window->pixelWidth, dpi),
+          kit::AtDpi(window->pixelHeight, dpi)};
 }
 
 // Where a child window lies in its parent at dpi: a control or a page at its template's place, a
@@ -128,7 +126,7 @@ NativeRect PlaceOf(HWND window, int dpi) {
   if (window->kind == WindowKind::Control) {
     if (window->control == ControlKind::TabControl) return ScaledPixels(window, dpi);
     NativeRect rect = PixelsOf(kit::ControlUnits(window), dpi);  // a drop-down list: the dropped list's height
-    if (window->control == ControlKind::IconStatic) rect.width = rect.height = Scaled(kit::IconControlPixels, dpi);
+    if (window->control == ControlKind::IconStatic) rect.width = rect.height = kit::AtDpi(kit::IconControlPixels, dpi);
     return rect;
   }
   if (window->kind == WindowKind::Dialog) return PixelsOf(kit::ControlUnits(window), dpi);
@@ -170,7 +168,7 @@ NativeWindow MakeControl(HWND window) {
 void FitFrame(HWND window, Mirror& mirror) {
   RECT client{};
   GetClientRect(window, &client);
-  FitNativeClient(mirror.native, Scaled(client.right, mirror.dpi), Scaled(client.bottom, mirror.dpi), mirror.dpi);
+  FitNativeClient(mirror.native, kit::AtDpi(client.right, mirror.dpi), kit::AtDpi(client.bottom, mirror.dpi), mirror.dpi);
 }
 
 NativeRect ScreenWorkArea() {
