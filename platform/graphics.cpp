@@ -1,6 +1,6 @@
 // Drawing contexts, bitmaps and image lists. Everything is made at creation: a window's context is
-// part of its record, a bitmap's pixels are allocated when it is made, an image list holds its
-// decoded strip, and a window's pixels are sized once, on the first copy onto it (or with the
+// part of its record, a bitmap's pixels are allocated when it is made, an image list takes the
+// room for its strip, which its first draw decodes without allocating, and a window's pixels are sized once, on the first copy onto it (or with the
 // window, for an icon control, the one kind of control the program draws onto). Drawing and copying
 // afterwards only move pixels. Handles that were deleted are recognised and refused.
 #include "platform/graphics.h"
@@ -13,11 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 struct ImageList {
-  Bitmap strip;  // the images side by side, image i from x = i * imageWidth
+  std::span<const char* const> art;  // the strip's XPM text
+  Bitmap strip;  // the images side by side, image i from x = i * imageWidth; decoded on the first draw
+  bool decoded = false;
   int imageWidth = 0;
   int count = 0;
 };
@@ -180,13 +183,17 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
 }
 
 // The mask colour, the grow count and the flags are not looked at: the program's one strip has no
-// mask and is never added to.
+// mask and is never added to. Its size comes from the art's header; its pixels are decoded on the
+// first draw, so a run that never draws the logo (skaldrun-cli's) never decodes it, and their room
+// is taken here, so that no draw allocates.
 HIMAGELIST ImageList_LoadImageA(HINSTANCE, int bitmapId, int imageWidth, int, std::uint32_t, UINT type, UINT) {
   if (type != IMAGE_BITMAP || imageWidth <= 0) return nullptr;
-  Bitmap strip = DecodeXpm(BitmapXpm(bitmapId));
-  if (strip.width < imageWidth) return nullptr;
-  const int count = strip.width / imageWidth;
-  auto* list = new ImageList{std::move(strip), imageWidth, count};
+  const std::span<const char* const> art = BitmapXpm(bitmapId);
+  int width = 0;
+  int height = 0;
+  if (!XpmSize(art, width, height) || width < imageWidth) return nullptr;
+  auto* list = new ImageList{art, {}, false, imageWidth, width / imageWidth};
+  list->strip.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   Graphics().imageLists.insert(list);
   return list;
 }
@@ -195,6 +202,11 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC target, int x, int y, UINT) 
   if (list == nullptr || !Graphics().imageLists.contains(list)) return FALSE;
   if (index < 0 || index >= list->count) return FALSE;
   if (!IsMemoryContext(target) || target->selected == nullptr) return FALSE;
+  if (!list->decoded) {
+    list->decoded = true;
+    DecodeXpmInto(list->art, list->strip);
+  }
+  if (list->strip.width < list->imageWidth * list->count) return FALSE;  // art that is no image
   const int left = index * list->imageWidth;
   CopyClipped(list->strip, left, 0, left + list->imageWidth, list->strip.height, left, 0, *target->selected, x, y,
               list->imageWidth, list->strip.height);

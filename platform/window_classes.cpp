@@ -69,11 +69,17 @@ void Place(HWND window, const char* className, const char* text, DWORD style, DW
   window->pixelHeight = height;
 }
 
-Icon MakeIcon(int id) {
-  return {id, DecodeXpm(IconXpm(id, 32)), DecodeXpm(IconXpm(id, 16))};
+}  // namespace
+
+const Bitmap& Icon::Large() const {
+  if (!large_) large_ = DecodeXpm(IconXpm(id, 32));
+  return *large_;
 }
 
-}  // namespace
+const Bitmap& Icon::Small() const {
+  if (!small_) small_ = DecodeXpm(IconXpm(id, 16));
+  return *small_;
+}
 
 bool IsDesktopWindow(HWND window) { return window != nullptr && window == Classes().desktop; }
 
@@ -181,14 +187,13 @@ HICON ClassIconOf(HWND window) {
 }
 
 HICON LoadIconA(HINSTANCE, int iconId) {
-  // Each decoded on its own first use and kept: an icon handle is never given back, and a start
-  // that shows one icon does not decode the other.
+  // Kept: an icon handle is never given back. Its pictures are decoded when first shown.
   if (iconId == IDI_PROGRAM) {
-    static Icon program = MakeIcon(IDI_PROGRAM);
+    static Icon program(IDI_PROGRAM);
     return &program;
   }
   if (iconId == IDI_SPARE) {
-    static Icon spare = MakeIcon(IDI_SPARE);
+    static Icon spare(IDI_SPARE);
     return &spare;
   }
   return nullptr;

@@ -5,9 +5,11 @@
 #include "platform/pixels.h"
 #include "platform/windows.h"
 
+#include <optional>
+
 struct Menu;
 using HMENU = Menu*;
-struct Icon;
+class Icon;
 using HICON = Icon*;
 using ATOM = WORD;
 
@@ -71,11 +73,20 @@ HWND GetDesktopWindow();
 // Icon resources IDI_PROGRAM and IDI_SPARE (resources/resource.h).
 HICON LoadIconA(HINSTANCE instance, int iconId);
 
-// An icon resource, decoded once and kept for the whole process; alpha 0 outside the picture.
-struct Icon {
-  int id;
-  Bitmap large;  // 32 x 32
-  Bitmap small;  // 16 x 16
+// An icon resource, kept for the whole process; alpha 0 outside the picture. Each picture is
+// decoded on its first use and kept: a start that never shows the icon (skaldrun-cli's, or a
+// headless one) does not decode it.
+class Icon {
+ public:
+  explicit Icon(int iconId) : id(iconId) {}
+  const Bitmap& Large() const;  // 32 x 32
+  const Bitmap& Small() const;  // 16 x 16
+
+  const int id;
+
+ private:
+  mutable std::optional<Bitmap> large_;
+  mutable std::optional<Bitmap> small_;
 };
 
 // The icon the window's class was registered with (hIcon); nullptr for none, for a window of no

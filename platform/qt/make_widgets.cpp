@@ -45,7 +45,7 @@ QIcon ClassIcon(HWND window) {
   QIcon icon;
   const HICON shown = ClassIconOf(window);
   if (shown == nullptr) return icon;
-  for (const Bitmap* size : {&shown->large, &shown->small}) {
+  for (const Bitmap* size : {&shown->Large(), &shown->Small()}) {
     if (size->width <= 0 || size->height <= 0 || size->pixels.empty()) continue;
     const QImage image(reinterpret_cast<const uchar*>(size->pixels.data()), size->width, size->height,
                        size->width * 4, QImage::Format_ARGB32);

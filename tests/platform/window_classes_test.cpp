@@ -297,11 +297,11 @@ TEST_F(WindowClassTest, IconsAreDecodedFromTheirArtworkOnce) {
     EXPECT_EQ(icon->id, id);
     const Bitmap large = DecodeXpm(IconXpm(id, 32));
     const Bitmap small = DecodeXpm(IconXpm(id, 16));
-    EXPECT_EQ(icon->large.width, 32);
-    EXPECT_EQ(icon->large.height, 32);
-    EXPECT_EQ(icon->large.pixels, large.pixels);
-    EXPECT_EQ(icon->small.width, 16);
-    EXPECT_EQ(icon->small.pixels, small.pixels);
+    EXPECT_EQ(icon->Large().width, 32);
+    EXPECT_EQ(icon->Large().height, 32);
+    EXPECT_EQ(icon->Large().pixels, large.pixels);
+    EXPECT_EQ(icon->Small().width, 16);
+    EXPECT_EQ(icon->Small().pixels, small.pixels);
   }
   EXPECT_NE(LoadIconA(nullptr, IDI_PROGRAM), LoadIconA(nullptr, IDI_SPARE));
   for (int id : {0, IDR_MAIN_MENU, IDB_LOGO}) EXPECT_EQ(LoadIconA(nullptr, id), nullptr) << id;
