@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -70,10 +71,67 @@ TEST(Xpm, TextThatIsNoImageDecodesToNothing) {
       {"line missing",          {"1 1 1 1", nullptr, "k"}},
       {"huge size",             {"2000000000 1 1 1", "k c #000000", "k"}},
   };
+  const char* const image[] = {"1 1 1 1", "k c #000000", "k"};
   for (const Row& row : rows) {
     const Bitmap bitmap = DecodeXpm(row.lines);
     EXPECT_EQ(bitmap.width, 0) << row.name;
     EXPECT_TRUE(bitmap.pixels.empty()) << row.name;
+    // Decoded into a bitmap that held an image, nothing of that image is left.
+    Bitmap into = DecodeXpm(image);
+    EXPECT_FALSE(DecodeXpmInto(row.lines, into)) << row.name;
+    EXPECT_EQ(into.width, 0) << row.name;
+    EXPECT_EQ(into.height, 0) << row.name;
+    EXPECT_TRUE(into.pixels.empty()) << row.name;
+  }
+}
+
+// The image list takes the room for its strip when it is loaded and decodes it on its first
+// draw, which must then allocate nothing: a drawing tick of the About box never does.
+TEST(Xpm, DecodingIntoABitmapWithRoomKeepsItsPixelsWhereTheyAre) {
+  const std::span<const char* const> art = BitmapXpm(IDB_LOGO);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(XpmSize(art, width, height));
+  EXPECT_EQ(width, 160);
+  EXPECT_EQ(height, 32);
+  Bitmap strip;
+  strip.pixels.reserve(static_cast<std::size_t>(width * height));
+  const std::uint32_t* room = strip.pixels.data();
+  ASSERT_TRUE(DecodeXpmInto(art, strip));
+  EXPECT_EQ(strip.pixels.data(), room);
+  const Bitmap decoded = DecodeXpm(art);
+  EXPECT_EQ(strip.width, decoded.width);
+  EXPECT_EQ(strip.height, decoded.height);
+  EXPECT_EQ(strip.pixels, decoded.pixels);
+}
+
+// The size an image list is cut by comes from the header alone, and only from one the decoder
+// reads.
+TEST(Xpm, TheSizeIsTheHeadersWhereTheDecoderWouldReadIt) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> lines;
+    bool read;
+    int width, height;
+  };
+  const Row rows[] = {
+      {"an image",                    {"3 2 1 1", "k c #000000", "kkk", "kkk"},    true,  3, 2},
+      {"a hot spot after the size",   {"2 1 1 1 0 0", "k c #000000", "kk"},         true,  2, 1},
+      {"header too short",            {"1 1 1", "k c #000000", "k"},                false, 0, 0},
+      {"header not numbers",          {"1 x 1 1", "k c #000000", "k"},              false, 0, 0},
+      {"zero width",                  {"0 1 1 1", "k c #000000", ""},               false, 0, 0},
+      {"no colour key length",        {"1 1 1 0", "k c #000000", "k"},              false, 0, 0},
+      {"row missing",                 {"1 2 1 1", "k c #000000", "k"},              false, 0, 0},
+      {"empty",                       {},                                          false, 0, 0},
+      {"no header line",              {nullptr, "k c #000000", "k"},                false, 0, 0},
+  };
+  for (const Row& row : rows) {
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(XpmSize(row.lines, width, height), row.read) << row.name;
+    if (!row.read) continue;
+    EXPECT_EQ(width, row.width) << row.name;
+    EXPECT_EQ(height, row.height) << row.name;
   }
 }
 
