@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -267,6 +268,56 @@ TEST_F(Win32HostTest, TheMainWindowLiesAtTheProgramsPlaceInsideTheWorkAreaWithIt
     StopPages();
   }
   real::SetWorkArea(saved);
+}
+
+// Open and Save As are Windows' own dialogs, loaded when first asked for: what a person types into
+// one and confirms comes back as the chosen path, and a cancel as none.
+struct FileDialogRow {
+  bool save;
+  const char* name;  // in the temporary folder; none for a cancel
+  bool exists;       // made before the dialog is shown
+};
+
+constexpr FileDialogRow FileDialogs[] = {
+    {false, "hero.chr", true},
+    {false, nullptr, false},
+    {true, "ranger.chr", false},
+    {true, nullptr, false},
+};
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_F(Win32HostTest, TheFileDialogsAreWindowsOwnAndGiveBackWhatAPersonChose) {
+  for (const FileDialogRow& row : FileDialogs) {
+    SCOPED_TRACE(testing::Message() << (row.save ? "Save As, " : "Open, ") << (row.name ? row.name : "cancelled"));
+    std::string path;
+    if (row.name != nullptr) {
+      path = real::TemporaryFile(row.name, "CHR V1.0");
+      ASSERT_FALSE(path.empty());
+      if (!row.exists) {
+        ASSERT_TRUE(real::RemoveFile(path));
+      }
+    }
+    OPENFILENAMEA settings;
+    settings.lStructSize = 76;
+    settings.lpstrFilter = "Character v1.0 Files (*.chr)\0*.chr\0";
+    settings.nMaxFile = 255;
+    settings.Flags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                     (row.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    settings.lpstrDefExt = "chr";
+    real::AnswerNextFileDialog(path);
+    const BOOL chosen = row.save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings);
+    EXPECT_EQ(real::AnsweredDialogClass(), "#32770");
+    EXPECT_EQ(chosen != FALSE, row.name != nullptr);
+    EXPECT_EQ(Lowered(settings.lpstrFile), Lowered(path));
+    if (row.name != nullptr) {
+      EXPECT_EQ(settings.lpstrFile.substr(settings.nFileOffset), row.name);
+    }
+    if (row.name != nullptr && row.exists) real::RemoveFile(path);
+  }
 }
 
 // Moved to a screen of twice the resolution, the main window takes the place and size Windows
