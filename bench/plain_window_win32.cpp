@@ -58,7 +58,7 @@ HWND Make(HWND page, const wchar_t* className, DWORD style, const wchar_t* text,
   return window;
 }
 
-// Seven group boxes with a number edit in each, five drop-down lists of 59 entries between them,
+// Seven group boxes with a number edit in each, five drop-down lists of 56 entries between them,
 // two radio buttons and a label, on a page over the tab control's page area.
 void MakeFirstPage(HWND tabControl, HFONT font) {
   RECT area{};
@@ -73,7 +73,7 @@ void MakeFirstPage(HWND tabControl, HFONT font) {
                      24 + (i / 2) * 44, 50, 20, font);
     SetWindowTextW(edit, L"18");
   }
-  const int entries[5] = {7, 20, 9, 3, 20};
+  const int entries[5] = {7, 20, 9, 2, 18};
   for (int i = 0; i < 5; ++i) {
     HWND list = Make(page, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, L"", 240, 8 + i * 30, 150, 150,
                      font);
