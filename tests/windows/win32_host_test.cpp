@@ -353,4 +353,53 @@ TEST_F(Win32HostTest, AtAnotherResolutionEveryControlIsLaidOutAgainInThatResolut
   }
 }
 
+LRESULT QuietBox(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A popup dialog is a window of its own on the screen: made at the resolution of the main window
+// that owns it, and laid out again in its own font and size when it alone is moved to a screen of
+// another resolution.
+TEST_F(Win32HostTest, APopupDialogIsLaidOutAgainWhenItIsMovedToAnotherResolution) {
+  OpenCharacter(Hero());
+  StartPages(0);
+  void* frame = Real(MainWindow());
+  const int fontAt96 = real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH)));
+  const real::Rect before = real::ScreenRect(frame);
+  real::ChangeDpi(frame, 192, {0, 0, 2 * (before.right - before.left), 2 * (before.bottom - before.top)});
+  const int fontAt192 = real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH)));
+  ASSERT_LT(fontAt192, fontAt96 * 3 / 2);  // heights are negative
+
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, CurrentPage()->parent, QuietBox, 0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->children.empty());
+  const auto everyControlInside = [box] {
+    const real::Rect client = real::ClientOnScreen(Real(box));
+    for (HWND control : box->children) {
+      const real::Rect r = real::ScreenRect(Real(control));
+      EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+          << "control " << control->id << " outside the box";
+    }
+  };
+  for (HWND control : box->children) {
+    if (real::ClassName(Real(control)) == "Button") {
+      EXPECT_EQ(real::FontHeight(Real(control)), fontAt192);
+    }
+  }
+  everyControlInside();
+
+  const real::Rect made = real::ScreenRect(Real(box));
+  real::ChangeDpi(Real(box), 96, {10, 20, 10 + (made.right - made.left) / 2, 20 + (made.bottom - made.top) / 2});
+  const real::Rect moved = real::ScreenRect(Real(box));
+  EXPECT_EQ(moved.left, 10);
+  EXPECT_EQ(moved.top, 20);
+  for (HWND control : box->children) {
+    if (real::ClassName(Real(control)) == "Button") {
+      EXPECT_EQ(real::FontHeight(Real(control)), fontAt96);
+    }
+  }
+  everyControlInside();
+  // The main window stays at its own resolution.
+  EXPECT_EQ(real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH))), fontAt192);
+  DestroyWindow(box);
+}
+
 }  // namespace
