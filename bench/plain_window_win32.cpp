@@ -7,6 +7,10 @@
 // WIDTH and HEIGHT are the size of the window as the X server shows it under Wine (the window
 // less the caption and frame the window manager's side draws), which the probe reads from the
 // editor's own window; without them the window has the editor's planned outer size.
+// Built with FIRST_PAGE (plain_page_win32), the first tab also holds the windows the editor's
+// first page is made of, of the same kinds and in the same numbers, each made as the Win32 host
+// makes its controls (given the dialog font, a list filled and one entry picked, an edit its
+// number): what any program showing that page pays for its windows, beside the editor.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -45,6 +49,44 @@ HMENU MakeMenu() {
   return bar;
 }
 
+#ifdef FIRST_PAGE
+HWND Make(HWND page, const wchar_t* className, DWORD style, const wchar_t* text, int x, int y, int width, int height,
+          HFONT font) {
+  HWND window = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, page, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return window;
+}
+
+// Seven group boxes with a number edit in each, five drop-down lists of 56 entries between them,
+// two radio buttons and a label, on a page over the tab control's page area.
+void MakeFirstPage(HWND tabControl, HFONT font) {
+  RECT area{};
+  GetClientRect(tabControl, &area);
+  SendMessageW(tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, L"PlainPage", L"", WS_CHILD | WS_VISIBLE, area.left, area.top,
+                              area.right - area.left, area.bottom - area.top, tabControl, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  for (int i = 0; i < 7; ++i) {
+    Make(page, WC_BUTTONW, BS_GROUPBOX, L"Strength", 8 + (i % 2) * 110, 8 + (i / 2) * 44, 100, 40, font);
+    HWND edit = Make(page, WC_EDITW, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, L"", 20 + (i % 2) * 110,
+                     24 + (i / 2) * 44, 50, 20, font);
+    SetWindowTextW(edit, L"18");
+  }
+  const int entries[5] = {7, 20, 9, 2, 18};
+  for (int i = 0; i < 5; ++i) {
+    HWND list = Make(page, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, L"", 240, 8 + i * 30, 150, 150,
+                     font);
+    for (int entry = 0; entry < entries[i]; ++entry)
+      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Carrion Crawler"));
+    SendMessageW(list, CB_SETCURSEL, 1, 0);
+  }
+  Make(page, WC_BUTTONW, WS_TABSTOP | BS_AUTORADIOBUTTON | WS_GROUP, L"Male", 240, 170, 60, 20, font);
+  Make(page, WC_BUTTONW, BS_AUTORADIOBUTTON, L"Female", 310, 170, 60, 20, font);
+  Make(page, WC_STATICW, SS_LEFT, L"Hit points", 240, 200, 80, 16, font);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +102,11 @@ int main(int argc, char** argv) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = L"PlainWindow";
   RegisterClassExW(&windowClass);
+#ifdef FIRST_PAGE
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpszClassName = L"PlainPage";
+  RegisterClassExW(&windowClass);
+#endif
 
   HMENU menu = MakeMenu();
   int width = 422, height = 389;
@@ -91,6 +138,9 @@ int main(int argc, char** argv) {
     item.pszText = const_cast<wchar_t*>(names[tab]);
     SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
   }
+#ifdef FIRST_PAGE
+  MakeFirstPage(tabs, font);
+#endif
 
   ShowWindow(window, SW_SHOWDEFAULT);
   UpdateWindow(window);

@@ -50,7 +50,7 @@ function(add_skaldrun_for_windows)
     platform/win32/native_prompts.cpp
     platform/win32/native_loop.cpp
   )
-  target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 comdlg32 gdi32 PRIVATE skaldrun_warnings)
+  target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 gdi32 PRIVATE skaldrun_warnings)
 
   add_executable(skaldrun WIN32 shell/main_win32.cpp)
   target_link_libraries(skaldrun PRIVATE skaldrun_shell skaldrun_win32 skaldrun_warnings)

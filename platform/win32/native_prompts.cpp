@@ -1,5 +1,8 @@
 // The prompts of the Win32 host: Windows' own message box and common file dialogs, modal to
-// the frame that owns them.
+// the frame that owns them. The dialogs' library is loaded when a dialog is first asked for, not
+// at start: it and what it brings with it took a third of the editor's memory at start under Wine
+// and delayed its first frame. Only from the system folder, never from the folder the editor runs
+// in, where the characters are.
 //   NativeMessageBox         OK, or Yes and No
 //   RunNativeFileDialog      Open or Save As, with the program's filters, folder and flags
 #include "platform/win32/native_internal.h"
@@ -11,6 +14,19 @@
 namespace win32 {
 
 using namespace detail;
+
+namespace {
+
+using FileDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+
+FileDialog FileDialogFunction(bool save) {
+  static HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<FileDialog>(
+      reinterpret_cast<void*>(GetProcAddress(library, save ? "GetSaveFileNameW" : "GetOpenFileNameW")));
+}
+
+}  // namespace
 
 bool NativeMessageBox(NativeWindow owner, std::string_view text, std::string_view caption, bool yesNo) {
   const int answer = MessageBoxW(AsWindow(owner), Wide(text).c_str(), Wide(caption).c_str(), yesNo ? MB_YESNO : MB_OK);
@@ -42,8 +58,8 @@ bool RunNativeFileDialog(const NativeFileDialog& request, std::string& chosenPat
   settings.lpstrTitle = title.empty() ? nullptr : title.c_str();
   settings.Flags = request.flags;
   settings.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  const BOOL chosen = request.save ? GetSaveFileNameW(&settings) : GetOpenFileNameW(&settings);
-  if (!chosen) return false;
+  const FileDialog dialog = FileDialogFunction(request.save);
+  if (dialog == nullptr || !dialog(&settings)) return false;
   chosenPath = Utf8(file.c_str(), static_cast<int>(wcslen(file.c_str())));
   return !chosenPath.empty();
 }

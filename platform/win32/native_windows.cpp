@@ -139,8 +139,9 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
       return 0;
     case WM_DPICHANGED: {
       const auto* r = reinterpret_cast<const RECT*>(lParam);
+      // Sent to each top-level window, the frame and an owned popup (whose GetParent is its owner).
       if (events != nullptr && events->dpiChanged != nullptr && LayerOf(window) != nullptr && r != nullptr &&
-          GetParent(window) == nullptr)
+          (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0)
         events->dpiChanged(LayerOf(window), HIWORD(wParam), {r->left, r->top, r->right - r->left, r->bottom - r->top});
       return 0;
     }

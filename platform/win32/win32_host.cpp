@@ -107,11 +107,14 @@ void MirrorState(HWND window) {
 // ---------------------------------------------------------------------------------------------
 // Making the real windows.
 
-// The layer's pixels are the program's, at 96 dpi; the real windows are laid out at their top-level
-// window's resolution (kit::AtDpi).
+// The layer's pixels are the program's, at 96 dpi; the real windows are laid out at the resolution
+// of the top-level window they lie in (kit::AtDpi): the frame, or a popup dialog, which is a window
+// of its own on the screen and may be moved to another.
 int DpiOf(HWND window) {
-  const Mirror* top = Find(kit::TopLevelOf(window));
-  return top != nullptr ? top->dpi : NativeDpi(nullptr);
+  HWND top = window;
+  while (top->parent != nullptr && !IsPopupDialog(top)) top = top->parent;
+  const Mirror* mirror = Find(top);
+  return mirror != nullptr ? mirror->dpi : NativeDpi(nullptr);
 }
 
 NativeRect PixelsOf(kit::Units units, int dpi) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy, dpi); }
@@ -251,6 +254,7 @@ void Created(HWND window) {
                           ScaledPixels(window, dpi), window->text, dpi);
     if (native != nullptr) dpi = NativeDpi(native);
   } else if (IsPopupDialog(window)) {
+    dpi = DpiOf(window->parent);
     native = MakePopup(window);
   } else {
     const int at = DpiOf(window);
@@ -278,15 +282,19 @@ void Created(HWND window) {
   if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent)) FitAroundPage(window);
 }
 
-// The main window on a screen of another resolution: every window in it made again at that
-// resolution's font and dialog units, in the place and size Windows suggests, which grows only
-// where a page needs more.
+// The main window or a popup dialog on a screen of another resolution: every window in it made
+// again at that resolution's font and dialog units, in the place Windows suggests, the main window
+// of the size it suggests, which grows only where a page needs more, a popup of its template's.
 void DpiChanged(LayerWindow layer, int dpi, NativeRect suggested) {
   HWND top = AsLayer(layer);
   Mirror* frame = Find(top);
   if (frame == nullptr || dpi <= 0 || frame->dpi == dpi) return;
   frame->dpi = dpi;
   MoveNative(frame->native, suggested);
+  if (IsPopupDialog(top)) {
+    const NativeRect area = DialogUnitsToPixels(0, 0, top->cx, top->cy, dpi);
+    FitNativeClient(frame->native, area.width, area.height, dpi);
+  }
   std::vector<HWND> pages;
   std::vector<HWND> below(top->children.begin(), top->children.end());
   while (!below.empty()) {

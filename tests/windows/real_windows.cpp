@@ -122,4 +122,59 @@ void Pick(void* list, int index) {
                reinterpret_cast<LPARAM>(window));
 }
 
+namespace {
+
+std::wstring answer;
+std::string answeredClass;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;  // not up yet
+  KillTimer(nullptr, timer);
+  answeredClass = ClassName(dialog);
+  if (answer.empty()) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  // The file name field: a combo box (cmb13) in the Explorer-style dialog, an edit (edt1) in the old one.
+  constexpr int FileNameCombo = 0x047C, FileNameEdit = 0x0480;
+  HWND field = GetDlgItem(dialog, FileNameCombo);
+  if (field == nullptr) field = GetDlgItem(dialog, FileNameEdit);
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+void AnswerNextFileDialog(const std::string& name) {
+  answer = Wide(name);
+  answeredClass.clear();
+  SetTimer(nullptr, 0, 50, AnswerWhenShown);
+}
+
+std::string AnsweredDialogClass() { return answeredClass; }
+
+std::string TemporaryFile(const std::string& name, const std::string& bytes) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = folder + Wide(name);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return Utf8(path);
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+
 }  // namespace real

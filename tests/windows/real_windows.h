@@ -42,4 +42,14 @@ void SetText(void* edit, const std::string& text);
 void Click(void* button);
 void Pick(void* list, int index);
 
+// Answers the next file dialog this thread shows, as a person would once it is up: with a name
+// typed into its file name field and OK, or, for an empty name, with Cancel. Returns at once; the
+// answer comes from a timer the dialog's own loop runs. AnsweredDialogClass is the class of the
+// window answered ("" until one was).
+void AnswerNextFileDialog(const std::string& name);
+std::string AnsweredDialogClass();
+// A file in this process's temporary folder, made with these bytes; its full path.
+std::string TemporaryFile(const std::string& name, const std::string& bytes);
+bool RemoveFile(const std::string& path);
+
 }  // namespace real

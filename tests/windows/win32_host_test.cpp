@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -269,6 +270,56 @@ TEST_F(Win32HostTest, TheMainWindowLiesAtTheProgramsPlaceInsideTheWorkAreaWithIt
   real::SetWorkArea(saved);
 }
 
+// Open and Save As are Windows' own dialogs, loaded when first asked for: what a person types into
+// one and confirms comes back as the chosen path, and a cancel as none.
+struct FileDialogRow {
+  bool save;
+  const char* name;  // in the temporary folder; none for a cancel
+  bool exists;       // made before the dialog is shown
+};
+
+constexpr FileDialogRow FileDialogs[] = {
+    {false, "hero.chr", true},
+    {false, nullptr, false},
+    {true, "ranger.chr", false},
+    {true, nullptr, false},
+};
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_F(Win32HostTest, TheFileDialogsAreWindowsOwnAndGiveBackWhatAPersonChose) {
+  for (const FileDialogRow& row : FileDialogs) {
+    SCOPED_TRACE(testing::Message() << (row.save ? "Save As, " : "Open, ") << (row.name ? row.name : "cancelled"));
+    std::string path;
+    if (row.name != nullptr) {
+      path = real::TemporaryFile(row.name, "CHR V1.0");
+      ASSERT_FALSE(path.empty());
+      if (!row.exists) {
+        ASSERT_TRUE(real::RemoveFile(path));
+      }
+    }
+    OPENFILENAMEA settings;
+    settings.lStructSize = 76;
+    settings.lpstrFilter = "Character v1.0 Files (*.chr)\0*.chr\0";
+    settings.nMaxFile = 255;
+    settings.Flags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR |
+                     (row.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    settings.lpstrDefExt = "chr";
+    real::AnswerNextFileDialog(path);
+    const BOOL chosen = row.save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings);
+    EXPECT_EQ(real::AnsweredDialogClass(), "#32770");
+    EXPECT_EQ(chosen != FALSE, row.name != nullptr);
+    EXPECT_EQ(Lowered(settings.lpstrFile), Lowered(path));
+    if (row.name != nullptr) {
+      EXPECT_EQ(settings.lpstrFile.substr(settings.nFileOffset), row.name);
+    }
+    if (row.name != nullptr && row.exists) real::RemoveFile(path);
+  }
+}
+
 // Moved to a screen of twice the resolution, the main window takes the place and size Windows
 // suggests (larger only where a page needs more), and every control is made again in the dialog
 // font at that resolution, about twice as large, and still inside its page.
@@ -300,6 +351,55 @@ TEST_F(Win32HostTest, AtAnotherResolutionEveryControlIsLaidOutAgainInThatResolut
     EXPECT_TRUE(r.left >= page.left && r.top >= page.top && r.right <= page.right && r.bottom <= page.bottom)
         << "control " << control->id << " outside its page";
   }
+}
+
+LRESULT QuietBox(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A popup dialog is a window of its own on the screen: made at the resolution of the main window
+// that owns it, and laid out again in its own font and size when it alone is moved to a screen of
+// another resolution.
+TEST_F(Win32HostTest, APopupDialogIsLaidOutAgainWhenItIsMovedToAnotherResolution) {
+  OpenCharacter(Hero());
+  StartPages(0);
+  void* frame = Real(MainWindow());
+  const int fontAt96 = real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH)));
+  const real::Rect before = real::ScreenRect(frame);
+  real::ChangeDpi(frame, 192, {0, 0, 2 * (before.right - before.left), 2 * (before.bottom - before.top)});
+  const int fontAt192 = real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH)));
+  ASSERT_LT(fontAt192, fontAt96 * 3 / 2);  // heights are negative
+
+  HWND box = CreateDialogParamA(nullptr, IDD_ABOUT, CurrentPage()->parent, QuietBox, 0);
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->children.empty());
+  const auto everyControlInside = [box] {
+    const real::Rect client = real::ClientOnScreen(Real(box));
+    for (HWND control : box->children) {
+      const real::Rect r = real::ScreenRect(Real(control));
+      EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom)
+          << "control " << control->id << " outside the box";
+    }
+  };
+  for (HWND control : box->children) {
+    if (real::ClassName(Real(control)) == "Button") {
+      EXPECT_EQ(real::FontHeight(Real(control)), fontAt192);
+    }
+  }
+  everyControlInside();
+
+  const real::Rect made = real::ScreenRect(Real(box));
+  real::ChangeDpi(Real(box), 96, {10, 20, 10 + (made.right - made.left) / 2, 20 + (made.bottom - made.top) / 2});
+  const real::Rect moved = real::ScreenRect(Real(box));
+  EXPECT_EQ(moved.left, 10);
+  EXPECT_EQ(moved.top, 20);
+  for (HWND control : box->children) {
+    if (real::ClassName(Real(control)) == "Button") {
+      EXPECT_EQ(real::FontHeight(Real(control)), fontAt96);
+    }
+  }
+  everyControlInside();
+  // The main window stays at its own resolution.
+  EXPECT_EQ(real::FontHeight(Real(Control(IDC_STANDARD_STRENGTH))), fontAt192);
+  DestroyWindow(box);
 }
 
 }  // namespace
