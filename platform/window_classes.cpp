@@ -188,14 +188,9 @@ HICON ClassIconOf(HWND window) {
 
 HICON LoadIconA(HINSTANCE, int iconId) {
   // Kept: an icon handle is never given back. Its pictures are decoded when first shown.
-  if (iconId == IDI_PROGRAM) {
-    static Icon program(IDI_PROGRAM);
-    return &program;
-  }
-  if (iconId == IDI_SPARE) {
-    static Icon spare(IDI_SPARE);
-    return &spare;
-  }
+  static Icon icons[] = {Icon(IDI_PROGRAM), Icon(IDI_SPARE)};
+  for (Icon& icon : icons)
+    if (icon.id == iconId) return &icon;
   return nullptr;
 }
 

@@ -141,8 +141,9 @@ struct NativeEvents {
   void (*character)(LayerWindow frame, unsigned character);
   void (*timer)(LayerWindow window, std::uintptr_t id);
   void (*dropped)(LayerWindow frame, std::vector<std::string> paths);  // UTF-8
-  // The frame was moved to a screen of another resolution: Windows' suggested place and size.
-  void (*dpiChanged)(LayerWindow frame, int dpi, NativeRect suggested);
+  // A top-level window (the frame or a popup dialog) was moved to a screen of another resolution:
+  // Windows' suggested place and size.
+  void (*dpiChanged)(LayerWindow window, int dpi, NativeRect suggested);
 };
 void SetNativeEvents(const NativeEvents* events);
 

@@ -193,14 +193,21 @@ void PlaceFrame(HWND window, Mirror& mirror) {
   MoveNative(mirror.native, bounds);
 }
 
+// A popup dialog's client area is its template's size at dpi.
+NativeRect PopupClient(HWND window, int dpi) { return DialogUnitsToPixels(0, 0, window->cx, window->cy, dpi); }
+void FitPopup(HWND window, NativeWindow popup, int dpi) {
+  const NativeRect area = PopupClient(window, dpi);
+  FitNativeClient(popup, area.width, area.height, dpi);
+}
+
 NativeWindow MakePopup(HWND window) {
   NativeWindow owner = NativeOf(kit::TopLevelOf(window->parent));
   const int dpi = DpiOf(window->parent);
-  const NativeRect area = DialogUnitsToPixels(0, 0, window->cx, window->cy, dpi);
+  const NativeRect area = PopupClient(window, dpi);
   NativeWindow popup = CreateNative(NativeClass::Popup, owner, window, 0, window->style, window->exStyle,
                                     {0, 0, area.width, area.height}, window->text, dpi);
   if (popup == nullptr) return nullptr;
-  FitNativeClient(popup, area.width, area.height, dpi);
+  FitPopup(window, popup, dpi);
   NativeRect placed = NativeBounds(popup);
   if ((window->style & DS_CENTER) != 0) {
     const NativeRect work = ScreenWorkArea();
@@ -291,10 +298,7 @@ void DpiChanged(LayerWindow layer, int dpi, NativeRect suggested) {
   if (frame == nullptr || dpi <= 0 || frame->dpi == dpi) return;
   frame->dpi = dpi;
   MoveNative(frame->native, suggested);
-  if (IsPopupDialog(top)) {
-    const NativeRect area = DialogUnitsToPixels(0, 0, top->cx, top->cy, dpi);
-    FitNativeClient(frame->native, area.width, area.height, dpi);
-  }
+  if (IsPopupDialog(top)) FitPopup(top, frame->native, dpi);
   std::vector<HWND> pages;
   std::vector<HWND> below(top->children.begin(), top->children.end());
   while (!below.empty()) {
