@@ -66,7 +66,8 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
 namespace {
 
 double MedianOf(const MedianReporter& medians, const char* name) {
-  const auto found = std::ranges::find_if(medians.microseconds, [name](const auto& entry) { return entry.first == name; });
+  const auto found =
+      std::ranges::find_if(medians.microseconds, [name](const auto& entry) { return entry.first == name; });
   return found != medians.microseconds.end() ? found->second : -1;
 }
 
@@ -75,7 +76,8 @@ double MedianOf(const MedianReporter& medians, const char* name) {
 int PrintFigures(const char* title, const std::vector<Figure>& figures, const MedianReporter& medians) {
   int missed = 0;
   std::printf("\n%s (medians)\n", title);
-  std::printf("| %-52s | %12s | %12s | %7s | %6s | %-4s |\n", "operation", "time (us)", "floor (us)", "ratio", "goal", "met");
+  std::printf("| %-52s | %12s | %12s | %7s | %6s | %-4s |\n", "operation", "time (us)", "floor (us)", "ratio", "goal",
+              "met");
   std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(14, '-').c_str(),
               std::string(14, '-').c_str(), std::string(9, '-').c_str(), std::string(8, '-').c_str(),
               std::string(6, '-').c_str());

@@ -31,10 +31,10 @@ int RunProgram(const std::string& commandLine);
 // (ratio goal) or against a fixed time (goal in microseconds); a goal of 0 is measured only, or
 // with a floor shows the ratio for reference.
 struct Figure {
-  const char* what;    // shown text
-  const char* name;    // the benchmark's name
-  const char* floor;   // the floor benchmark's name, or nullptr
-  double goal;         // the largest ratio, or with no floor the largest time in microseconds
+  const char* what;   // shown text
+  const char* name;   // the benchmark's name
+  const char* floor;  // the floor benchmark's name, or nullptr
+  double goal;        // the largest ratio, or with no floor the largest time in microseconds
 };
 
 // Google Benchmark's console report, keeping each benchmark's median (or only) real time.

@@ -77,7 +77,8 @@ void LoadFloorWithDurableBackup(benchmark::State& state) {
 // ---- save and its floor --------------------------------------------------------------------
 
 void Save(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ShowOutcome(Shell().mainWindow, WriteCharacterFile(std::string_view(CharacterPath))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ShowOutcome(Shell().mainWindow, WriteCharacterFile(std::string_view(CharacterPath))));
 }
 
 void SaveFloor(benchmark::State& state) {
@@ -147,7 +148,10 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("SaveFloorDurable", SaveFloorDurable)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("CreatePage", CreatePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TabChange", TabChange)
-      ->Args({0, 1})->Args({1, 2})->Args({2, 0})->Args({1, 0})
+      ->Args({0, 1})
+      ->Args({1, 2})
+      ->Args({2, 0})
+      ->Args({1, 0})
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("CommitAfterListPick", CommitAfterListPick)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("MaximizeItemQuantities", MaximizeQuantities)->Unit(benchmark::kMicrosecond);
@@ -155,6 +159,7 @@ void RegisterAll() {
 
 // goal: ratio to the floor, or microseconds
 const std::vector<Figure> Figures = {
+    // clang-format off
     {"load (read, check, adopt, backup) vs plain read",     "Load",                   "LoadFloor", 1.5},
     {"save (adjust, write, flush, rename) vs plain",        "Save",                   "SaveFloor", 1.5},
     {"  for reference: load vs read + durable backup write", "Load",                   "LoadFloorWithDurableBackup", 0},
@@ -168,6 +173,7 @@ const std::vector<Figure> Figures = {
     {"create Advanced page, file open",                     "CreatePage/2",           nullptr,     1000},
     {"commit after a class list pick",                      "CommitAfterListPick",    nullptr,     1000},
     {"MaximizeItemQuantities, 37 slots",                    "MaximizeItemQuantities", nullptr,     1000},
+    // clang-format on
 };
 
 }  // namespace

@@ -75,8 +75,8 @@ void MakeFirstPage(HWND tabControl, HFONT font) {
   }
   const int entries[5] = {7, 20, 9, 2, 18};
   for (int i = 0; i < 5; ++i) {
-    HWND list = Make(page, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, L"", 240, 8 + i * 30, 150, 150,
-                     font);
+    HWND list =
+        Make(page, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, L"", 240, 8 + i * 30, 150, 150, font);
     for (int entry = 0; entry < entries[i]; ++entry)
       SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Carrion Crawler"));
     SendMessageW(list, CB_SETCURSEL, 1, 0);

@@ -57,13 +57,19 @@ void CommitAfterListPick(benchmark::State& state) {
 
 void RegisterAll() {
   benchmark::RegisterBenchmark("QtTabChange", TabChange)
-      ->Args({0, 1, 0})->Args({1, 2, 0})->Args({2, 0, 0})->Args({0, 1, 1})->Args({1, 2, 1})->Args({2, 0, 1})
+      ->Args({0, 1, 0})
+      ->Args({1, 2, 0})
+      ->Args({2, 0, 0})
+      ->Args({0, 1, 1})
+      ->Args({1, 2, 1})
+      ->Args({2, 0, 1})
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("QtCommitAfterListPick", CommitAfterListPick)->Unit(benchmark::kMicrosecond);
 }
 
 // measured only: the goal of a millisecond is the headless host's
 const std::vector<Figure> Figures = {
+    // clang-format off
     {"tab change Standard -> Special, widgets",            "QtTabChange/0/1/0",     nullptr, 0},
     {"tab change Special -> Advanced, widgets",            "QtTabChange/1/2/0",     nullptr, 0},
     {"tab change Advanced -> Standard, widgets",           "QtTabChange/2/0/0",     nullptr, 0},
@@ -71,6 +77,7 @@ const std::vector<Figure> Figures = {
     {"tab change Special -> Advanced, widgets + paint",    "QtTabChange/1/2/1",     nullptr, 0},
     {"tab change Advanced -> Standard, widgets + paint",   "QtTabChange/2/0/1",     nullptr, 0},
     {"commit after a class list pick",                     "QtCommitAfterListPick", nullptr, 0},
+    // clang-format on
 };
 
 }  // namespace

@@ -228,10 +228,9 @@ int main(int argc, char** argv) {
   server.damageEvents = damage->first_event;
   server.titled = titled;
   server.netName = Atom(server.connection, "_NET_WM_NAME");
-  std::free(xcb_damage_query_version_reply(server.connection,
-                                           xcb_damage_query_version(server.connection, XCB_DAMAGE_MAJOR_VERSION,
-                                                                    XCB_DAMAGE_MINOR_VERSION),
-                                           nullptr));
+  std::free(xcb_damage_query_version_reply(
+      server.connection,
+      xcb_damage_query_version(server.connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(server.connection));
   for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
   server.root = screens.data->root;

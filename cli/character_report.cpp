@@ -12,8 +12,8 @@
 namespace {
 
 // The keys of show's "shown" object, in the order they are listed.
-constexpr const char* ShownKeys[] = {"race", "charClass", "alignment", "racialEnemy", "specialist", "playerModel",
-                                     "gender"};
+constexpr const char* ShownKeys[] = {"race",       "charClass",   "alignment", "racialEnemy",
+                                     "specialist", "playerModel", "gender"};
 static_assert(std::size(ShownKeys) == 7);
 
 const ShownValue* FindShown(const CharacterReport& report, std::string_view name) {
@@ -117,7 +117,7 @@ std::size_t WellFormedLength(std::string_view text, char32_t& character) {
     return 1;
   }
   std::size_t length = 0;
-  unsigned char low = 0x80;   // the range the second byte must lie in
+  unsigned char low = 0x80;  // the range the second byte must lie in
   unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
@@ -147,12 +147,7 @@ std::size_t WellFormedLength(std::string_view text, char32_t& character) {
 // can make a name read as another.
 // first    last
 constexpr char32_t HiddenControls[][2] = {
-    {0x0000, 0x001F},
-    {0x007F, 0x009F},
-    {0x061C, 0x061C},
-    {0x200E, 0x200F},
-    {0x202A, 0x202E},
-    {0x2066, 0x2069},
+    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069},
 };
 static_assert(std::size(HiddenControls) == 6);
 
@@ -285,18 +280,20 @@ DiffOutcome DiffCharacters(const CharacterReport& a, const CharacterReport& b) {
   const std::optional<std::string> nameA = CharacterName(a.image);
   const std::optional<std::string> nameB = CharacterName(b.image);
   if (nameA != nameB)
-    lines.push_back({"name",
-                     "\"" + EscapedForTerminal(nameA.value_or("-")) + "\" -> \"" + EscapedForTerminal(nameB.value_or("-")) + "\"",
-                     ""});
+    lines.push_back(
+        {"name",
+         "\"" + EscapedForTerminal(nameA.value_or("-")) + "\" -> \"" + EscapedForTerminal(nameB.value_or("-")) + "\"",
+         ""});
   for (const Field* field : CharacterFields) {
     const std::optional<std::int64_t> valueA = StoredValue(a.image, *field);
     const std::optional<std::int64_t> valueB = StoredValue(b.image, *field);
     if (valueA == valueB) continue;
     if (field == &fields::signature) continue;  // both loaded, so both hold the signature
     if (IsThiefSkillBase(field)) {
-      lines.push_back({field->name,
-                       ThiefSkillText(valueA, ShownEditOf(a, *field)) + " -> " + ThiefSkillText(valueB, ShownEditOf(b, *field)),
-                       ""});
+      lines.push_back(
+          {field->name,
+           ThiefSkillText(valueA, ShownEditOf(a, *field)) + " -> " + ThiefSkillText(valueB, ShownEditOf(b, *field)),
+           ""});
       continue;
     }
     lines.push_back({field->name,

@@ -132,7 +132,8 @@ std::string WrappedToWidth(const std::string& text, std::size_t width) {
       std::string head = rest.substr(0, cut);
       head.erase(head.find_last_not_of(' ') + 1);
       wrapped += lead + head + "\n";
-      rest.erase(0, rest.find_first_not_of(' ', cut) == std::string::npos ? rest.size() : rest.find_first_not_of(' ', cut));
+      rest.erase(
+          0, rest.find_first_not_of(' ', cut) == std::string::npos ? rest.size() : rest.find_first_not_of(' ', cut));
       first = false;
     }
   }
@@ -194,7 +195,8 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
       continue;
     }
     // Entered in the pages' order, a value given twice would leave which one stays to chance.
-    const bool twice = std::ranges::any_of(request.entries, [&entry](const Entry& e) { return e.binding == entry.binding; });
+    const bool twice =
+        std::ranges::any_of(request.entries, [&entry](const Entry& e) { return e.binding == entry.binding; });
     if (twice)
       refusals.push_back(request.file + ": " + entry.binding->name + ": given twice; give each NAME once");
     else
@@ -214,7 +216,8 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
   try {
     result = RunSet(request, errors, &notes, &saved, &loaded);
     if (result == ExitDone && request.dryRun && !loaded.bytes.empty()) {
-      const DiffOutcome diff = DiffCharacters(DescribeCharacter(request.file, loaded), DescribeCharacter(request.file, saved));
+      const DiffOutcome diff =
+          DiffCharacters(DescribeCharacter(request.file, loaded), DescribeCharacter(request.file, saved));
       shown = diff.identical ? "no byte would change\n" : diff.text;
     }
   } catch (const std::bad_alloc&) {
@@ -277,7 +280,8 @@ std::string UnescapedName(const std::string& text) {
     if (text.compare(at, 2, "\\\\") == 0) {
       bytes += '\\';
       ++at;
-    } else if (text.compare(at, 2, "\\x") == 0 && at + 3 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[at + 2])) &&
+    } else if (text.compare(at, 2, "\\x") == 0 && at + 3 < text.size() + 0 &&
+               std::isxdigit(static_cast<unsigned char>(text[at + 2])) &&
                std::isxdigit(static_cast<unsigned char>(text[at + 3]))) {
       bytes += static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16));
       at += 3;
@@ -348,7 +352,8 @@ bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report
   }
   if (line.contains("effective") && line["effective"].is_object())
     for (const ShownValue& shown : report.shown) {
-      if (shown.binding->store != StoreRule::EffectiveSkill || !line["effective"].contains(shown.binding->name)) continue;
+      if (shown.binding->store != StoreRule::EffectiveSkill || !line["effective"].contains(shown.binding->name))
+        continue;
       const nlohmann::json& wanted = line["effective"][shown.binding->name];
       if (wanted.is_null() || wanted.dump() == shown.text) continue;
       if (!wanted.is_number_integer()) {
@@ -363,8 +368,8 @@ bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report
 // Each line of show --json, whatever was changed in it, entered as set enters it; a line whose
 // values are the file's changes nothing. A file is written whole or not at all; one that fails
 // or is refused is named and the others are still dealt with.
-int RunApply(const std::string& source, const std::optional<std::string>& outputDir, bool dryRun, const SetOptions& options,
-             std::ostream& out, std::ostream& err) {
+int RunApply(const std::string& source, const std::optional<std::string>& outputDir, bool dryRun,
+             const SetOptions& options, std::ostream& out, std::ostream& err) {
   std::ifstream file;
   if (!source.empty() && source != "-") {
     file.open(source, std::ios::binary);
@@ -404,7 +409,8 @@ int RunApply(const std::string& source, const std::optional<std::string>& output
     }
     if (assignments.empty()) continue;
     SetRequest request{path, std::nullopt, false, {}, dryRun};
-    if (outputDir) request.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
+    if (outputDir)
+      request.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
     if (dryRun) out << EscapedForTerminal(path) << ":\n";
     worse(RunSetCommand(std::move(request), assignments, options, out, err));
   }
@@ -464,7 +470,11 @@ struct CommandUsage {
 };
 const CommandUsage CommandUsages[] = {
     {"show", 1, "show needs at least one file", {"--json", "--backup"}, ""},
-    {"set", 2, "set needs a file and at least one NAME=VALUE", {"--backup", "--force", "--quiet", "--dry-run"}, "--output"},
+    {"set",
+     2,
+     "set needs a file and at least one NAME=VALUE",
+     {"--backup", "--force", "--quiet", "--dry-run"},
+     "--output"},
     {"diff", 2, "diff needs at least two files", {}, ""},
     {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir"},
 };
@@ -493,8 +503,8 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
       }
       if (std::ranges::find(usage.options, name) != usage.options.end()) continue;
       err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word)
-          << "; if it is a file, put -- before it (skaldrun-cli " << usage.command << " -- "
-          << EscapedForTerminal(word) << ")\n";
+          << "; if it is a file, put -- before it (skaldrun-cli " << usage.command << " -- " << EscapedForTerminal(word)
+          << ")\n";
       return true;
     }
     if (words >= usage.leastWords) return false;
@@ -510,7 +520,8 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
 bool IsPlainSet(const std::vector<std::string>& args) {
   if (args.size() < 4 || args[1] != "set") return false;
   return std::ranges::none_of(args.begin() + 2, args.end(), [](const std::string& word) {
-    return word.empty() || word.front() == '-' || word == "++" || std::ranges::find(Commands, word) != std::end(Commands);
+    return word.empty() || word.front() == '-' || word == "++" ||
+           std::ranges::find(Commands, word) != std::end(Commands);
   });
 }
 
@@ -522,9 +533,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
                          err);
   }
-  CLI::App app{"Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
-               "own rules: the values go through the very pages of the editor.",
-               "skaldrun-cli"};
+  CLI::App app{
+      "Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
+      "own rules: the values go through the very pages of the editor.",
+      "skaldrun-cli"};
   app.footer(std::string(ExitCodesHelp) + "\n" + EscapingHelp);
   // The options' column, narrower on a narrow terminal, so that their descriptions keep room.
   const std::size_t helpWidth = HelpWidth();

@@ -11,7 +11,6 @@ bool AllDigits(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-
 bool IsNumber(std::string_view text) { return !text.empty() && AllDigits(text); }
 
 bool IsSignedNumber(std::string_view text) {
@@ -133,8 +132,8 @@ std::string WhyStoredOtherwise(const EditBinding& binding, std::int64_t typed, s
   if (binding.kind == EntryKind::SignedEdit && binding.field != nullptr) {
     const std::uint32_t bits = 8 * FieldWidth(binding.field->type);
     return "the field is " + std::to_string(bits / 8) + " signed byte" + (bits == 8 ? "" : "s") + " (" +
-           std::to_string(-(std::int64_t{1} << (bits - 1))) + " to " + std::to_string((std::int64_t{1} << (bits - 1)) - 1) +
-           "), so the value wraps around";
+           std::to_string(-(std::int64_t{1} << (bits - 1))) + " to " +
+           std::to_string((std::int64_t{1} << (bits - 1)) - 1) + "), so the value wraps around";
   }
   if (typed > stored && stored == static_cast<std::int64_t>(binding.cap)) return "the editor's cap";
   return "by the editor's rules";
@@ -229,7 +228,8 @@ std::string WhatItTakes(const EditBinding& binding) {
         case StoreRule::IfExceptionalStrength:
           return "0 to " + cap + " (the editor's cap), kept only beside a strength of 18; stored as 0 otherwise";
         case StoreRule::EffectiveSkill:
-          return "the effective skill, 0 to " + cap + " (the editor's cap); the base stored follows from the race and "
+          return "the effective skill, 0 to " + cap +
+                 " (the editor's cap); the base stored follows from the race and "
                  "dexterity";
         case StoreRule::BothHitPoints:
           return "0 to " + cap + " (the editor's cap), stored into currentHitPoints as well";

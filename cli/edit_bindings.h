@@ -20,9 +20,9 @@
 #include <vector>
 
 struct EditBinding {
-  const char* name;                      // as on the command line and in show's output
-  int tab;                               // 0 Standard, 1 Special, 2 Advanced
-  int control;                           // control ID on that page; the "Male" button for gender
+  const char* name;  // as on the command line and in show's output
+  int tab;           // 0 Standard, 1 Special, 2 Advanced
+  int control;       // control ID on that page; the "Male" button for gender
   EntryKind kind;
   const Field* field;                    // the field the page stores it in; nullptr for the check box
   std::span<const ChoiceEntry> choices;  // the list's entries, for ChoiceList only
@@ -45,8 +45,8 @@ constexpr std::array<EditBinding, ControlCount()> BindingsOfPages() {
   std::size_t next = 0;
   for (std::size_t tab = 0; tab < std::size(PageControlTables); ++tab)
     for (const PageControl& control : PageControlTables[tab])
-      bindings[next++] = {control.name, static_cast<int>(tab), control.id, control.kind, control.field, control.choices,
-                           control.cap,  control.store};
+      bindings[next++] = {control.name,  static_cast<int>(tab), control.id,  control.kind,
+                          control.field, control.choices,       control.cap, control.store};
   return bindings;
 }
 
@@ -60,14 +60,18 @@ struct NotEditedField {
 // Every named field that no binding above stores into.
 // field                        why
 inline constexpr NotEditedField NotEditedFields[] = {
+    // clang-format off
     {&fields::signature,        "it is checked when the file is loaded and never written"},
     {&fields::bodyLength,       "it tells where the item table ends"},
+    // clang-format on
     {&fields::currentHitPoints, "the Special page stores maxHitPoints here as well; set maxHitPoints"},
+    // clang-format off
     {&fields::openLocksBase,    "the Special page takes the effective value; set OpenLocks"},
     {&fields::stealthBase,      "the Special page takes the effective value; set Stealth"},
     {&fields::findTrapsBase,    "the Special page takes the effective value; set FindTraps"},
     {&fields::pickPocketsBase,  "the Special page takes the effective value; set PickPockets"},
     {&fields::itemCount,        "it counts the item records"},
+    // clang-format on
 };
 
 // Why a page's commit or the save changes a field the person did not name, by the rule the page
@@ -79,10 +83,13 @@ struct UnaskedChange {
   const char* why;  // completes "FIELD: OLD -> NEW: ..."
 };
 inline constexpr UnaskedChange UnaskedChanges[] = {
-    {StoreRule::IfExceptionalStrength, nullptr, "the page shows and stores the percentage as 0 while strength is not 18"},
+    {StoreRule::IfExceptionalStrength, nullptr,
+     "the page shows and stores the percentage as 0 while strength is not 18"},
+    // clang-format off
     {StoreRule::EffectiveSkill,        nullptr, "the base moves so that the effective skill stays as it was after a race or dexterity change"},
     {StoreRule::IfRangerChosen,        nullptr, "a ranger class with no enemy gets the editor's default enemy at save"},
     {StoreRule::BothHitPoints,         &fields::currentHitPoints, "the Special page stores maxHitPoints here as well"},
+    // clang-format on
 };
 
 // The words for item quantities the save raised, as maxQuantities asks.

@@ -228,7 +228,8 @@ void NoteUnaskedChanges(const SetRequest& request, const CharacterImage& loaded,
                (binding != nullptr ? binding->name : skill->caption) + " " + std::to_string(Effective(loaded, *skill)) +
                " -> " + std::to_string(Effective(saved, *skill)) + ")";
     }
-    notes.push_back(About(request.file, std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
+    notes.push_back(About(request.file,
+                          std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
   }
   const bool maxQuantities = std::ranges::any_of(request.entries, [](const Entry& entry) {
     return entry.binding->kind == EntryKind::CheckBox && entry.index == 1;
@@ -270,7 +271,8 @@ bool PutBackupInPlace(std::vector<std::string>& errors) {
 std::string ShownEntry(HWND page, int id) {
   const LRESULT index = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
   std::string text;
-  if (index != CB_ERR) SendDlgItemMessageA(page, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text));
+  if (index != CB_ERR)
+    SendDlgItemMessageA(page, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text));
   return text;
 }
 
@@ -332,12 +334,12 @@ struct SetPlay {
   bool stopped = false;  // refused or failed: nothing more is entered, nothing is saved
   int exitCode = ExitDone;
   bool saveChosen = false;
-  std::vector<Outcome> shown;          // every outcome the program showed, in order
+  std::vector<Outcome> shown;  // every outcome the program showed, in order
   std::size_t shownBeforeSave = 0;
   std::vector<std::string> errors;
   std::optional<CharacterImage> loaded;  // the image as the load left it
   std::optional<CharacterImage> saved;   // the image as Save left it, or as it would have written it
-  bool outOfMemoryAfterSave = false;    // the image could not be kept for the notes
+  bool outOfMemoryAfterSave = false;     // the image could not be kept for the notes
 };
 
 void Stop(SetPlay& play, int exitCode, std::string error) {
@@ -372,7 +374,8 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       tab = entry.binding->tab;
       headless::QueueInput([&play, &request, tab] {
         if (!play.stopped && !PersonSelectsTab(Shell().tabControl, tab))
-          Stop(play, ExitFileError, About(request.file, std::string("the ") + PageNames[tab] + " page cannot be shown"));
+          Stop(play, ExitFileError,
+               About(request.file, std::string("the ") + PageNames[tab] + " page cannot be shown"));
       });
     }
     headless::QueueInput([&play, &request, entry] {
@@ -499,8 +502,9 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
     if (loaded != nullptr) *loaded = *play.loaded;
   }
   if (outOfMemory)
-    errors.push_back(About(request.output ? *request.output : request.file,
-                           "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
+    errors.push_back(
+        About(request.output ? *request.output : request.file,
+              "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
   return exitCode;
 }
 

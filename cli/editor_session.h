@@ -19,9 +19,9 @@
 
 // Exit codes.
 constexpr int ExitDone = 0;
-constexpr int ExitDiffers = 1;     // diff found differences
-constexpr int ExitRefused = 2;     // a usage or value error
-constexpr int ExitFileError = 3;   // a file could not be loaded or written
+constexpr int ExitDiffers = 1;    // diff found differences
+constexpr int ExitRefused = 2;    // a usage or value error
+constexpr int ExitFileError = 3;  // a file could not be loaded or written
 
 // Reads path as the editor's load does, once. Returns ExitDone with onDisk holding the file's bytes
 // as they are on disk (without the adjustments the load makes in memory), or ExitFileError with
@@ -45,8 +45,8 @@ struct SetRequest {
   std::string file;                   // as given, relative to the current folder or absolute
   std::optional<std::string> output;  // written by Save As instead of saving over file
   bool backup = false;
-  std::vector<Entry> entries;         // in the order given; entered page by page in control order
-  bool dryRun = false;                // Save answered No: nothing is written, not even the backup
+  std::vector<Entry> entries;  // in the order given; entered page by page in control order
+  bool dryRun = false;         // Save answered No: nothing is written, not even the backup
 };
 
 // Starts the editor with the file, enters the values on the pages as a person would and chooses

@@ -1,9 +1,7 @@
 // Bounds-checked little-endian access to the character image.
 #include "document/character_image.h"
 
-std::uint32_t ImageLength(const CharacterImage& image) {
-  return static_cast<std::uint32_t>(image.bytes.size());
-}
+std::uint32_t ImageLength(const CharacterImage& image) { return static_cast<std::uint32_t>(image.bytes.size()); }
 
 bool InImage(const CharacterImage& image, std::uint32_t offset, std::uint32_t width) {
   const std::uint64_t end = std::uint64_t{offset} + width;

@@ -31,6 +31,7 @@
 // list CharacterFieldTable and the fields:: names are made from. A field added here is known to
 // the table, to fields:: and to the file-order check below at once.
 //       name              offset  type     meaning
+// clang-format off
 #define SKALDRUN_CHARACTER_FIELDS(FIELD)                                                             \
   FIELD(signature,           0,    Chars8)  /* "CHR V1.0", checked byte for byte by the load */      \
   FIELD(bodyLength,          44,   U32)     /* the item table ends at BodyStart + bodyLength */      \
@@ -74,6 +75,7 @@
   FIELD(gender,              729,  U8)      /* 1 male, 2 female */                                   \
   FIELD(alignment,           735,  U8)      /* code of AlignmentChoices */                           \
   FIELD(itemCount,           804,  U32)     /* number of 20-byte item records */
+// clang-format on
 
 struct CharacterImage {
   std::vector<std::uint8_t> bytes;  // the whole file in file order; never resized once loaded
@@ -153,7 +155,6 @@ inline constexpr std::array<const Field*, std::size(CharacterFieldTable)> Charac
 
 // All fixed fields lie in the first FixedFieldsEnd bytes of the file.
 inline constexpr std::uint32_t FixedFieldsEnd = 808;
-
 
 inline constexpr std::uint32_t SignatureLength = 8;
 inline constexpr char CharacterSignature[SignatureLength] = {'C', 'H', 'R', ' ', 'V', '1', '.', '0'};

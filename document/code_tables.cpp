@@ -12,6 +12,4 @@ bool IsRangerClass(std::int32_t classCode) {
   return std::ranges::find(RangerClasses, classCode) != std::end(RangerClasses);
 }
 
-bool IsMageClass(std::int32_t classCode) {
-  return std::ranges::find(MageClasses, classCode) != std::end(MageClasses);
-}
+bool IsMageClass(std::int32_t classCode) { return std::ranges::find(MageClasses, classCode) != std::end(MageClasses); }

@@ -15,6 +15,7 @@ struct ChoiceEntry {
 
 // name              code
 inline constexpr ChoiceEntry RaceChoices[] = {
+    // clang-format off
     {"Human",        1},
     {"Elf",          2},
     {"Half-Elf",     3},
@@ -22,11 +23,13 @@ inline constexpr ChoiceEntry RaceChoices[] = {
     {"Halfling",     5},
     {"Gnome",        6},
     {"---",          0},
+    // clang-format on
 };
 static_assert(std::size(RaceChoices) == 7);
 
 // name                      code
 inline constexpr ChoiceEntry ClassChoices[] = {
+    // clang-format off
     {"Mage",                 1},
     {"Fighter",              2},
     {"Cleric",               3},
@@ -46,12 +49,14 @@ inline constexpr ChoiceEntry ClassChoices[] = {
     {"Figter/Mage/Cleric",   17},
     {"Cleric/Ranger",        18},
     {"---",                  0},
+    // clang-format on
 };
 static_assert(std::size(ClassChoices) == 19);
 
 // 16 * lawfulness (1 lawful, 2 neutral, 3 chaotic) + goodness (1 good, 2 neutral, 3 evil)
 // name                  code
 inline constexpr ChoiceEntry AlignmentChoices[] = {
+    // clang-format off
     {"Lawful Good",      0x11},
     {"Neutral Good",     0x21},
     {"Chaotic Good",     0x31},
@@ -62,12 +67,14 @@ inline constexpr ChoiceEntry AlignmentChoices[] = {
     {"Neutral Evil",     0x23},
     {"Chaotic Evil",     0x33},
     {"---",              0},
+    // clang-format on
 };
 static_assert(std::size(AlignmentChoices) == 10);
 
 // The codes leave out 105, 106 and 114.
 // name                  code
 inline constexpr ChoiceEntry RacialEnemyChoices[] = {
+    // clang-format off
     {"Carrion Crawler",  104},
     {"Ettercap",         107},
     {"Ghoul",            108},
@@ -79,12 +86,14 @@ inline constexpr ChoiceEntry RacialEnemyChoices[] = {
     {"Skeleton",         115},
     {"Spider",           116},
     {"---",              0},
+    // clang-format on
 };
 static_assert(std::size(RacialEnemyChoices) == 11);
 
 // Every code is one bit; "---" carries a bit of its own rather than 0.
 // name              code
 inline constexpr ChoiceEntry SpecialistChoices[] = {
+    // clang-format off
     {"Adjurer",      0x40},
     {"Conjurer",     0x80},
     {"Diviner",      0x100},
@@ -94,6 +103,7 @@ inline constexpr ChoiceEntry SpecialistChoices[] = {
     {"Necromancer",  0x1000},
     {"Transmutter",  0x2000},
     {"---",          0x4000},
+    // clang-format on
 };
 static_assert(std::size(SpecialistChoices) == 9);
 
@@ -108,6 +118,7 @@ struct ClassGroup {
   int family;
 };
 inline constexpr ClassGroup Groups[] = {
+    // clang-format off
     {"Mage",     2},
     {"Fighter",  1},
     {"Cleric",   0},
@@ -116,6 +127,7 @@ inline constexpr ClassGroup Groups[] = {
     {"Paladin",  1},
     {"Druid",    0},
     {"Ranger",   1},
+    // clang-format on
 };
 
 inline constexpr const char* Genders[] = {"Male", "Female"};
@@ -126,12 +138,14 @@ struct RaceVariant {
   int variant;
 };
 inline constexpr RaceVariant Races[] = {
+    // clang-format off
     {"Human",     0},
     {"Elf",       1},
     {"Half-Elf",  1},
     {"Dwarf",     2},
     {"Halfling",  3},
     {"Gnome",     2},
+    // clang-format on
 };
 
 inline constexpr std::size_t Rows = std::size(Groups) * std::size(Genders) * std::size(Races) + 1;
@@ -170,8 +184,7 @@ constexpr std::array<ChoiceEntry, Rows> BuildChoices() {
   for (const ClassGroup& group : Groups)
     for (std::size_t gender = 0; gender < std::size(Genders); ++gender)
       for (const RaceVariant& race : Races) {
-        rows[row] = {Names[row].data(),
-                     0x6000 + 0x100 * group.family + 0x10 * static_cast<int>(gender) + race.variant};
+        rows[row] = {Names[row].data(), 0x6000 + 0x100 * group.family + 0x10 * static_cast<int>(gender) + race.variant};
         ++row;
       }
   rows[row] = {Names[row].data(), 0};
@@ -180,8 +193,7 @@ constexpr std::array<ChoiceEntry, Rows> BuildChoices() {
 
 }  // namespace player_models
 
-inline constexpr std::array<ChoiceEntry, player_models::Rows> PlayerModelChoices =
-    player_models::BuildChoices();
+inline constexpr std::array<ChoiceEntry, player_models::Rows> PlayerModelChoices = player_models::BuildChoices();
 static_assert(PlayerModelChoices.size() == 97);
 static_assert(PlayerModelChoices[14].code == 0x6101);
 

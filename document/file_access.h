@@ -59,8 +59,8 @@ class ReadableFile {
   ReadableFile(const ReadableFile&) = delete;
   ReadableFile& operator=(const ReadableFile&) = delete;
 
-  std::intptr_t handle = -1;  // a descriptor, or a HANDLE on Windows; -1 while nothing is open
-  std::uint64_t length = 0;   // taken from the open file itself, never from its name
+  std::intptr_t handle = -1;         // a descriptor, or a HANDLE on Windows; -1 while nothing is open
+  std::uint64_t length = 0;          // taken from the open file itself, never from its name
   std::uint32_t permissions = 0666;  // its mode bits where the system has them, else a new file's
 };
 
@@ -84,8 +84,8 @@ enum class ReplaceResult {
 // permissions, and where the process may set them its owner, group and extended attributes; a new
 // file, and always the program's own name, gets newPermissions less the umask (POSIX; Windows
 // gives a new file its folder's defaults).
-ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner, std::uint32_t newPermissions = 0666);
+ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                                  std::uint32_t newPermissions = 0666);
 
 // The steps at which reading or writing a file can fail. A replacement asks CreateTemporary before
 // making its new file, Write before every write (and before cutting a rewritten file to length),

@@ -49,9 +49,7 @@ class Descriptor {
 };
 
 // The kernel takes a name up to its first NUL; a name with one inside would name another file.
-bool UsableName(std::string_view path) {
-  return !path.empty() && path.find('\0') == std::string_view::npos;
-}
+bool UsableName(std::string_view path) { return !path.empty() && path.find('\0') == std::string_view::npos; }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size, std::uint64_t at, bool positioned) {
   std::uint32_t written = 0;
@@ -71,8 +69,8 @@ struct Target {
   Descriptor folder;
   bool folderFlushable = false;  // opened for reading, so fsync can make the rename durable
   std::string name;
-  bool exists = false;           // a regular file is there (a link the program replaces is not)
-  struct stat file {};           // when exists
+  bool exists = false;  // a regular file is there (a link the program replaces is not)
+  struct stat file {};  // when exists
 };
 
 bool OpenFolder(Target& target) {
@@ -114,8 +112,7 @@ bool FindTarget(std::string_view path, NameOwner owner, Target& target) {
     if (!OpenFolder(target)) return false;
 
     struct stat found {};
-    if (::fstatat(target.folder.get(), target.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0)
-      return errno == ENOENT;
+    if (::fstatat(target.folder.get(), target.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (S_ISREG(found.st_mode)) {
       target.exists = true;
       target.file = found;
@@ -213,10 +210,9 @@ bool NameTemporary(const Target& target, Temporary& temporary) {
   const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = RecognisableName(target.name);
-    const bool named =
-        temporary.anonymous
-            ? ::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
-            : MoveToFreeName(target, temporary.name, name);
+    const bool named = temporary.anonymous
+                           ? ::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                           : MoveToFreeName(target, temporary.name, name);
     if (named) {
       temporary.name = std::move(name);
       return true;
@@ -243,8 +239,8 @@ std::vector<std::string> AttributeNames(int fd) {
 // The old file's extended attributes, the access control lists among them, and only those: what
 // the new file took from its folder's default list goes again, so it grants no one more.
 void KeepAttributes(const Target& target, int into) {
-  const Descriptor from(::openat(target.folder.get(), target.name.c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const Descriptor from(
+      ::openat(target.folder.get(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   const std::vector<std::string> old = from.valid() ? AttributeNames(from.get()) : std::vector<std::string>{};
   for (const std::string& name : AttributeNames(into))
     if (std::find(old.begin(), old.end(), name) == old.end()) (void)::fremovexattr(into, name.c_str());
@@ -264,8 +260,7 @@ void KeepAttributes(const Target& target, int into) {
 void KeepWhatTheFileWas(const Target& target, int into) {
   // A user may still keep a group they belong to; where that fails too the file keeps theirs.
   if (::fchown(into, target.file.st_uid, target.file.st_gid) != 0 &&
-      ::fchown(into, static_cast<uid_t>(-1), target.file.st_gid) != 0) {
-  }
+      ::fchown(into, static_cast<uid_t>(-1), target.file.st_gid) != 0) {}
   KeepAttributes(target, into);
   (void)::fchmod(into, target.file.st_mode & 07777);
 }
@@ -303,15 +298,15 @@ ReplaceResult RewriteInPlace(Target& target, const std::uint8_t* data, std::uint
   Temporary copy;
   if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, 0600, copy))
     return ReplaceResult::OpenFailed;
-  if (!WriteAll(copy.file.get(), data, size, 0, false) || !Flush(copy.file.get()) ||
-      FileStepFails(FileStep::Commit) || !NameTemporary(target, copy)) {
+  if (!WriteAll(copy.file.get(), data, size, 0, false) || !Flush(copy.file.get()) || FileStepFails(FileStep::Commit) ||
+      !NameTemporary(target, copy)) {
     RemoveTemporary(target, copy);
     return ReplaceResult::WriteFailed;
   }
   FlushFolder(target);
 
-  const Descriptor file(::openat(target.folder.get(), target.name.c_str(),
-                                 O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const Descriptor file(
+      ::openat(target.folder.get(), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
   if (!file.valid() || ::fstat(file.get(), &opened) != 0 || opened.st_ino != target.file.st_ino ||
       opened.st_dev != target.file.st_dev || FileStepFails(FileStep::Commit)) {
@@ -379,8 +374,8 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
   return done;
 }
 
-ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner, std::uint32_t newPermissions) {
+ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                                  std::uint32_t newPermissions) {
   LetOversizedWritesFail();
   Target target;
   if (!UsableName(path) || !FindTarget(path, owner, target)) return ReplaceResult::OpenFailed;

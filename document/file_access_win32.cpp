@@ -76,7 +76,8 @@ std::wstring RandomSuffix() {
   if (!RtlGenRandom(noise, sizeof noise)) {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    const auto seed = static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20);
+    const auto seed =
+        static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20);
     for (std::size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(seed >> (i * 7));
   }
   std::wstring suffix;
@@ -128,8 +129,8 @@ bool NameTaken() { return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError
 
 // Makes the file the new content is written to beside target, new and open to no one else.
 bool CreatePartial(const std::wstring& target, Naming naming, Temporary& temporary) {
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH |
-                      (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
+  const DWORD flags =
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = PartialName(target);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr);
@@ -173,8 +174,9 @@ Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = UnsavedName(target);
-    if (temporary.naming == Naming::Link ? CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0
-                                         : MoveFileExW(temporary.name.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+    if (temporary.naming == Naming::Link
+            ? CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0
+            : MoveFileExW(temporary.name.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
       if (temporary.file != INVALID_HANDLE_VALUE) CloseHandle(temporary.file);  // the partial name goes
       temporary.file = INVALID_HANDLE_VALUE;
       temporary.name = std::move(name);
@@ -225,8 +227,9 @@ bool Inspect(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 bool InspectByName(const std::wstring& name, BY_HANDLE_FILE_INFORMATION& info) {
-  const HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file =
+      CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = Inspect(file, info);
   CloseHandle(file);
@@ -240,15 +243,17 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 // The usual way: a new file takes the target's place in one move. attributes are the old file's,
 // or INVALID_FILE_ATTRIBUTES for a new one or a link the program replaces.
-ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, DWORD attributes) {
+ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size,
+                            DWORD attributes) {
   if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   Temporary temporary;
   const ReplaceResult copied = WriteUnsavedCopy(target, data, size, true, temporary);
   if (copied != ReplaceResult::Replaced) return copied;
   // An existing file's own attributes (hidden, archive...) go over to its replacement.
   if (attributes != INVALID_FILE_ATTRIBUTES)
-    SetFileAttributesW(temporary.name.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    SetFileAttributesW(temporary.name.c_str(),
+                       attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
   if (!MoveFileExW(temporary.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Discard(temporary);
     return ReplaceResult::WriteFailed;
@@ -342,8 +347,8 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
   return done;
 }
 
-ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size,
-                                  NameOwner owner, std::uint32_t /*newPermissions*/) {
+ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                                  std::uint32_t /*newPermissions*/) {
   const std::wstring given = WideName(path);
   if (given.empty()) return ReplaceResult::OpenFailed;
   // The program's own name replaces whatever link stands there; a person's name is written where

@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr const char* Filter =
-    "Character v1.0 Files (*.chr)\0*.chr\0All Files (*.*)\0*.*\0";
+constexpr const char* Filter = "Character v1.0 Files (*.chr)\0*.chr\0All Files (*.*)\0*.*\0";
 
-constexpr DWORD OpenFlags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST |
-                            OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
+constexpr DWORD OpenFlags =
+    OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
 constexpr DWORD SaveAsFlags = OpenFlags & ~OFN_FILEMUSTEXIST;
 static_assert(OpenFlags == 0x8980A && SaveAsFlags == 0x8880A);
 

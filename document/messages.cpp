@@ -10,6 +10,7 @@ namespace {
 
 // message                           text                                                                                           caption              buttons
 constexpr MessageText Messages[] = {
+    // clang-format off
     {Message::None,               "",                                                                                               "",                  MB_OK},
     {Message::CannotOpen,         "Error opening file %s!",                                                                         "File Error",        MB_OK},
     {Message::CannotRead,         "Error reading file %s!",                                                                         "Read Error",        MB_OK},
@@ -20,6 +21,7 @@ constexpr MessageText Messages[] = {
     {Message::NoSaveTarget,       "No target file to save to, if you restored from backup you`ll need to \"Save As...\"",           "No file target!",   MB_OK},
     {Message::ConfirmOverwrite,   "This will overwrite existing file %s, Proceed?",                                                 "Overwrite",         MB_YESNO},
     {Message::NoMemoryForCaption, "Not enough memory.",                                                                             "Memory Error",      MB_OK},
+    // clang-format on
 };
 static_assert(std::size(Messages) == static_cast<std::size_t>(Message::NoMemoryForCaption) + 1);
 

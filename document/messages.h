@@ -25,9 +25,9 @@ enum class Message {
 
 struct MessageText {
   Message message;
-  const char* text;     // "%s" stands for the outcome's file
+  const char* text;  // "%s" stands for the outcome's file
   const char* caption;
-  UINT buttons;         // MB_OK or MB_YESNO
+  UINT buttons;  // MB_OK or MB_YESNO
 };
 
 // Returns the table's row for message.

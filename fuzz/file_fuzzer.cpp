@@ -85,8 +85,8 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 // Checks the folder after one write of fresh to target, where partner is a second (hard) name of
 // it and shown a link to it, and removes a copy left beside it, so the next operation starts from
 // whole files only.
-void RequireRules(const Disk& before, const std::string& target, const std::string& partner,
-                  const std::string& shown, const Bytes& fresh, bool reportedFailure) {
+void RequireRules(const Disk& before, const std::string& target, const std::string& partner, const std::string& shown,
+                  const Bytes& fresh, bool reportedFailure) {
   const Disk after = Snapshot();
   bool copyLeft = false;
   for (const auto& [name, bytes] : after) {
@@ -106,7 +106,8 @@ void RequireRules(const Disk& before, const std::string& target, const std::stri
   const auto written = after.find(target);
   const auto old = before.find(target);
   const bool isNew = written != after.end() && written->second == fresh;
-  const bool isOld = old == before.end() ? written == after.end() : written != after.end() && written->second == old->second;
+  const bool isOld =
+      old == before.end() ? written == after.end() : written != after.end() && written->second == old->second;
   if (!reportedFailure && !isNew) Broken(target + " is not the new version after a save that said nothing");
   if (!isNew && !isOld && !copyLeft) Broken(target + " is neither version, and no whole copy is beside it");
   for (const std::string& same : {partner, shown})
@@ -166,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     RequireRules(before, target, partner, shown, doc.image->bytes, failed);
-    if (kind == 0 && ImageLength(*doc.image) > 8) doc.image->bytes[8 + (data[3] >> 4) % (ImageLength(*doc.image) - 8)] ^= 0x5A;
+    if (kind == 0 && ImageLength(*doc.image) > 8)
+      doc.image->bytes[8 + (data[3] >> 4) % (ImageLength(*doc.image) - 8)] ^= 0x5A;
   }
   SetFileFaultHook(nullptr);
   session::ResetProgram();

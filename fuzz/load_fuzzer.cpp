@@ -16,14 +16,16 @@ using session::Step;
 
 // step         target choice
 const std::vector<Action> EveryPageThenWrites = {
+    // clang-format off
     {Step::Tab,     0, 1, {}},
     {Step::Tab,     0, 2, {}},
     {Step::Tab,     0, 0, {}},
     {Step::Save,    0, 0, {}},  // Yes
     {Step::SaveAs,  0, 0, {}},  // copy.chr
     {Step::Tab,     0, 1, {}},
+    // clang-format on
     {Step::Restore, 0, 0, {}},
-    {Step::SaveAs,  0, 0, {}},
+    {Step::SaveAs, 0, 0, {}},
 };
 
 constexpr std::size_t MaxFile = 64 * 1024;

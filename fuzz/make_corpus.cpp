@@ -83,16 +83,19 @@ int main(int argc, char** argv) {
     const char* name;
     std::uint32_t bodyLength, itemCount;
   } geometries[] = {
+      // clang-format off
       {"table-past-end", 5000, 3},        {"table-before-start", 10, 3},  {"table-wraps", 0xFFFFFFF0u, 2},
       {"count-huge", 1000, 0x0CCCCCCCu},  {"count-max", 1000, 0xFFFFFFFFu}, {"slots-in-fields", 700, 0},
       {"records-in-fields", 120, 5},      {"table-at-end", 1100, 4},
+      // clang-format on
   };
   for (const auto& g : geometries) {
     CharacterImage image{Signed(1200, 0)};
     StoreField(image, fields::bodyLength, g.bodyLength);
     StoreField(image, fields::itemCount, g.itemCount);
     const ItemTableGeometry table = ItemTable(image);
-    for (std::uint32_t k = 0; k < ItemSlotCount; ++k) WriteU16(image, ItemSlotOffset(table, k), static_cast<std::uint16_t>(k % 5));
+    for (std::uint32_t k = 0; k < ItemSlotCount; ++k)
+      WriteU16(image, ItemSlotOffset(table, k), static_cast<std::uint16_t>(k % 5));
     for (std::uint32_t i = 0; i < 5; ++i) {
       WriteU8(image, ItemRecordOffset(table, i) + 10, static_cast<std::uint8_t>(3 * i));
       WriteU8(image, ItemRecordOffset(table, i) + 11, static_cast<std::uint8_t>(i % 2));
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     Random random(seed + 1000);
     std::vector<std::uint8_t> file = GenerateCharacter(random);
     if (file.size() > 0xFFFF) file.resize(0xFFFF);
-    std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(file.size()), static_cast<std::uint8_t>(file.size() >> 8)};
+    std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(file.size()),
+                                       static_cast<std::uint8_t>(file.size() >> 8)};
     input.insert(input.end(), file.begin(), file.end());
     const std::vector<std::uint8_t> actions = Encode(GenerateActions(random, 16));
     input.insert(input.end(), actions.begin(), actions.end());

@@ -18,9 +18,9 @@ constexpr const char* TablesMarker = "# @TABLES@";
 
 struct HelpItems {
   std::vector<std::string> subcommands;
-  std::vector<std::string> options;        // every spelling: -h and --help
-  std::vector<std::string> valueOptions;   // those that take the next word as their value
-  int positionalsBeforeAssignments = -1;   // FILE before NAME=VALUE...; -1 when there are none
+  std::vector<std::string> options;       // every spelling: -h and --help
+  std::vector<std::string> valueOptions;  // those that take the next word as their value
+  int positionalsBeforeAssignments = -1;  // FILE before NAME=VALUE...; -1 when there are none
 };
 
 // Returns the help that skaldrun-cli prints for args (its own name first), unwrapped: one item a
@@ -138,6 +138,4 @@ std::string Tables() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return WriteFilledTemplate(argc, argv, "write_completion", TablesMarker, Tables());
-}
+int main(int argc, char** argv) { return WriteFilledTemplate(argc, argv, "write_completion", TablesMarker, Tables()); }

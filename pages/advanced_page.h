@@ -13,6 +13,7 @@ using ClassLevelNames = std::array<const char*, 3>;
 // Indexed by class code; codes 19 and above use row 0. Row 17 spells "Figter", as its class does.
 // left        middle     right             class
 inline constexpr ClassLevelNames ClassLevelLabels[] = {
+    // clang-format off
     {nullptr,   nullptr,   nullptr},   // 0
     {"Mage",    nullptr,   nullptr},   // 1
     {"Fighter", nullptr,   nullptr},   // 2
@@ -32,6 +33,7 @@ inline constexpr ClassLevelNames ClassLevelLabels[] = {
     {"Fighter", "Druid",   nullptr},   // 16
     {"Figter",  "Mage",    "Cleric"},  // 17
     {"Cleric",  "Ranger",  nullptr},   // 18
+    // clang-format on
 };
 static_assert(std::size(ClassLevelLabels) == 19);
 

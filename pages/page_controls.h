@@ -43,7 +43,7 @@ struct PageControl {
   std::span<const ChoiceEntry> choices;  // a list's entries
   EntryKind kind;
   StoreRule store;
-  const char* name;                      // as skaldrun-cli takes it and its show prints it
+  const char* name;  // as skaldrun-cli takes it and its show prints it
 };
 
 // The stored gender of each radio button, and the strength beside which the percentage counts.
@@ -67,6 +67,7 @@ using SR = StoreRule;
 // In the order the page reloads the controls, which is also the order the commit stores them in.
 //   id                             field                     cap                 choices             kind             store                      name
 inline constexpr PageControl StandardControls[] = {
+    // clang-format off
     {IDC_STANDARD_MALE,             &fields::gender,          0,                  {},                 EK::GenderRadio, SR::Plain,                 "gender"},
     {IDC_STANDARD_RACE,             &fields::race,            0,                  RaceChoices,        EK::ChoiceList,  SR::UnlessNone,            "race"},
     {IDC_STANDARD_CLASS,            &fields::charClass,       0,                  ClassChoices,       EK::ChoiceList,  SR::UnlessNone,            "charClass"},
@@ -80,12 +81,14 @@ inline constexpr PageControl StandardControls[] = {
     {IDC_STANDARD_CHARISMA,         &fields::charisma,        AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "charisma"},
     {IDC_STANDARD_RACIAL_ENEMY,     &fields::racialEnemy,     0,                  RacialEnemyChoices, EK::ChoiceList,  SR::IfRangerChosen,        "racialEnemy"},
     {IDC_STANDARD_SPECIALIST,       &fields::specialist,      0,                  SpecialistChoices,  EK::ChoiceList,  SR::IfMageChosen,          "specialist"},
+    // clang-format on
 };
 
 // The thief skills in the order of their base fields; the proficiency IDs do not follow the
 // fields' order, and the hit point edit's ID lies among theirs.
 //   id                          field                     cap                choices             kind            store               name
 inline constexpr PageControl SpecialControls[] = {
+    // clang-format off
     {IDC_SPECIAL_OPEN_LOCKS,     &fields::openLocksBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "OpenLocks"},
     {IDC_SPECIAL_STEALTH,        &fields::stealthBase,     EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "Stealth"},
     {IDC_SPECIAL_FIND_TRAPS,     &fields::findTrapsBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "FindTraps"},
@@ -102,12 +105,14 @@ inline constexpr PageControl SpecialControls[] = {
     {IDC_SPECIAL_HIT_POINTS,     &fields::maxHitPoints,    HitPointCap,       {},                 EK::NumberEdit, SR::BothHitPoints,  "maxHitPoints"},
     {IDC_SPECIAL_PLAYER_MODEL,   &fields::playerModel,     0,                 PlayerModelChoices, EK::ChoiceList, SR::Plain,          "playerModel"},
     {IDC_SPECIAL_MAX_QUANTITIES, nullptr,                  0,                 {},                 EK::CheckBox,   SR::Plain,          "maxQuantities"},
+    // clang-format on
 };
 
 // THAC0 sits between the saves and lore; the level edits do not follow their IDs (level1 is the
 // left one, level2 the middle one).
 //   id                           field                   cap       choikind            store      name
 inline constexpr PageControl AdvancedControls[] = {
+    // clang-format off
     {IDC_ADVANCED_SAVE_DEATH,     &fields::saveDeath,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveDeath"},
     {IDC_ADVANCED_SAVE_WANDS,     &fields::saveWands,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveWands"},
     {IDC_ADVANCED_SAVE_POLYMORPH, &fields::savePolymorph, SaveCap,  {}, EK::NumberEdit, SR::Plain, "savePolymorph"},
@@ -118,10 +123,12 @@ inline constexpr PageControl AdvancedControls[] = {
     {IDC_ADVANCED_LEVEL1,         &fields::level1,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level1"},
     {IDC_ADVANCED_LEVEL2,         &fields::level2,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level2"},
     {IDC_ADVANCED_LEVEL3,         &fields::level3,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level3"},
+    // clang-format on
 };
 
 // The control tables indexed by tab, as TabPages (pages.h) orders the pages.
-inline constexpr std::span<const PageControl> PageControlTables[] = {StandardControls, SpecialControls, AdvancedControls};
+inline constexpr std::span<const PageControl> PageControlTables[] = {StandardControls, SpecialControls,
+                                                                     AdvancedControls};
 
 // The lists the commit stores only for some classes; SyncDependentControls alone enables them.
 constexpr bool IsDependentList(const PageControl& control) {
@@ -205,4 +212,3 @@ constexpr bool NamesEveryListOnce(std::span<const int> order, std::span<const Pa
   }
   return order.size() == lists;
 }
-

@@ -67,8 +67,7 @@ void ReloadControl(HWND page, const CharacterImage& image, const PageControl& co
       SetChecked(page, IDC_STANDARD_FEMALE, male ? BST_UNCHECKED : BST_CHECKED);
       break;
     }
-    case EntryKind::CheckBox:
-      break;  // it shows maxQuantitiesFlag, which the image does not hold
+    case EntryKind::CheckBox: break;  // it shows maxQuantitiesFlag, which the image does not hold
   }
 }
 
@@ -91,16 +90,15 @@ void StoreNumber(HWND page, CharacterImage& image, const PageControl& control, s
       StoreField(image, fields::currentHitPoints, hitPoints);
       break;
     }
-    default:
-      StoreField(image, *control.field, TypedNumber(page, control.id, control.cap));
-      break;
+    default: StoreField(image, *control.field, TypedNumber(page, control.id, control.cap)); break;
   }
 }
 
 void StoreChoice(HWND page, CharacterImage& image, const PageControl& control, std::span<const PageControl> table) {
   switch (control.store) {
     case StoreRule::UnlessNone:
-      if (const std::int32_t code = GetSelectedCode(page, control.id); code != 0) StoreField(image, *control.field, code);
+      if (const std::int32_t code = GetSelectedCode(page, control.id); code != 0)
+        StoreField(image, *control.field, code);
       break;
     case StoreRule::IfRangerChosen:
       if (IsRangerClass(ChosenClass(page, table))) StoreField(image, *control.field, GetSelectedCode(page, control.id));
@@ -108,9 +106,7 @@ void StoreChoice(HWND page, CharacterImage& image, const PageControl& control, s
     case StoreRule::IfMageChosen:
       if (IsMageClass(ChosenClass(page, table))) StoreField(image, *control.field, GetSelectedCode(page, control.id));
       break;
-    default:
-      StoreField(image, *control.field, GetSelectedCode(page, control.id));
-      break;
+    default: StoreField(image, *control.field, GetSelectedCode(page, control.id)); break;
   }
 }
 
@@ -176,20 +172,15 @@ LRESULT RunPageProcedure(const PageDefinition& page, HWND dialog, UINT message, 
     }
     case UM_COMMIT:
     case WM_DESTROY:
-    case WM_NOTIFY:
-      CommitSequence(page, dialog);
-      break;
-    default:
-      break;
+    case WM_NOTIFY: CommitSequence(page, dialog); break;
+    default: break;
   }
   return FALSE;
 }
 
 void EnableControl(HWND page, int id, int flag) { EnableWindow(GetDlgItem(page, id), flag != 0 ? TRUE : FALSE); }
 
-int IsChecked(HWND page, int id) {
-  return SendDlgItemMessageA(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-}
+int IsChecked(HWND page, int id) { return SendDlgItemMessageA(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
 
 void SetChecked(HWND page, int id, int state) {
   SendDlgItemMessageA(page, id, BM_SETCHECK, static_cast<WPARAM>(state), 0);
@@ -218,7 +209,8 @@ void SelectChoiceByCode(HWND page, int id, std::span<const ChoiceEntry> table, s
 std::int32_t GetSelectedCode(HWND page, int id) {
   const LRESULT index = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
   if (index == CB_ERR) return 0;
-  const auto code = static_cast<std::int32_t>(SendDlgItemMessageA(page, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  const auto code =
+      static_cast<std::int32_t>(SendDlgItemMessageA(page, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   return code == -1 ? 0 : code;
 }
 

@@ -29,11 +29,11 @@ struct PageDefinition {
   int templateId;
   std::span<const PageControl> controls;
   void (*fillPage)(HWND page);
-  void (*reloadPage)(HWND page);              // does nothing without an image
-  void (*commitPage)(HWND page);              // does nothing without an image
+  void (*reloadPage)(HWND page);  // does nothing without an image
+  void (*commitPage)(HWND page);  // does nothing without an image
   void (*syncDependentControls)(HWND page);
-  std::span<const int> enableList;            // enabled and disabled by UM_REFRESH, in this order
-  bool commitsAfterRefresh;                   // sends itself UM_COMMIT after the reload of UM_REFRESH 1
+  std::span<const int> enableList;  // enabled and disabled by UM_REFRESH, in this order
+  bool commitsAfterRefresh;         // sends itself UM_COMMIT after the reload of UM_REFRESH 1
 };
 
 // The walks over a page's control table that its operations are made of. The fill fills the lists

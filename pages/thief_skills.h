@@ -26,17 +26,19 @@ struct ThiefAdjustment {
 
 struct ThiefSkillInfo {
   ThiefSkill skill;
-  const char* caption;                    // as on the Special page
-  const Field* base;                      // the stored byte, 0..255
-  std::int8_t ThiefAdjustment::*column;   // this skill's column in both adjustment tables
+  const char* caption;                   // as on the Special page
+  const Field* base;                     // the stored byte, 0..255
+  std::int8_t ThiefAdjustment::*column;  // this skill's column in both adjustment tables
   std::int8_t constant;
 };
 
 //   skill                    caption         base field                column                         constant
 inline constexpr ThiefSkillInfo ThiefSkills[] = {
+    // clang-format off
     {ThiefSkill::OpenLocks,   "Open Locks",   &fields::openLocksBase,   &ThiefAdjustment::openLocks,   10},
     {ThiefSkill::Stealth,     "Stealth",      &fields::stealthBase,     &ThiefAdjustment::stealth,     10},
     {ThiefSkill::FindTraps,   "Find Traps",   &fields::findTrapsBase,   &ThiefAdjustment::findTraps,   5},
+    // clang-format on
     {ThiefSkill::PickPockets, "Pick Pockets", &fields::pickPocketsBase, &ThiefAdjustment::pickPockets, 15},
 };
 static_assert(std::size(ThiefSkills) == 4);
@@ -55,6 +57,7 @@ constexpr const ThiefSkillInfo& ThiefSkillRecord(ThiefSkill skill) {
 // Indexed by race code; 1..6 are the races of RaceChoices, 0 is "---", 7 is a row of zeros.
 // columns: stealth, findTraps, openLocks, pickPockets; then the race code and name
 inline constexpr ThiefAdjustment ThiefRaceAdjustment[] = {
+    // clang-format off
     {  0,   0,   0,   0},  // 0 ---
     {  0,   0,   0,   0},  // 1 Human
     { 10,   0,  -5,   5},  // 2 Elf
@@ -63,6 +66,7 @@ inline constexpr ThiefAdjustment ThiefRaceAdjustment[] = {
     { 15,   5,   5,   5},  // 5 Halfling
     {  5,  10,   5,   0},  // 6 Gnome
     {  0,   0,   0,   0},  // 7
+    // clang-format on
 };
 static_assert(std::size(ThiefRaceAdjustment) == 8);
 
@@ -70,7 +74,7 @@ static_assert(std::size(ThiefRaceAdjustment) == 8);
 // at 22 are not steps of 5.
 // columns: stealth, findTraps, openLocks, pickPockets; then the Dexterity score
 inline constexpr ThiefAdjustment ThiefDexAdjustment[] = {
-    {  0,   0,   0,   0},  // 0
+    {0, 0, 0, 0},          // 0
     {-20, -10, -10, -15},  // 1
     {-20, -10, -10, -15},  // 2
     {-20, -10, -10, -15},  // 3
@@ -80,6 +84,7 @@ inline constexpr ThiefAdjustment ThiefDexAdjustment[] = {
     {-20, -10, -10, -15},  // 7
     {-20, -10, -10, -15},  // 8
     {-20, -10, -10, -15},  // 9
+                           // clang-format off
     {-15, -10,  -5, -10},  // 10
     {-10,  -5,   0,  -5},  // 11
     { -5,   0,   0,   0},  // 12
@@ -96,6 +101,7 @@ inline constexpr ThiefAdjustment ThiefDexAdjustment[] = {
     { 25,  30,  40,  35},  // 23
     { 30,  35,  45,  40},  // 24
     { 35,  40,  50,  45},  // 25
+                           // clang-format on
 };
 static_assert(std::size(ThiefDexAdjustment) == 26);
 

@@ -87,14 +87,11 @@ Label PageLabel(HWND control) {
 std::string LabelOf(HWND control) {
   switch (control->control) {
     case ControlKind::Edit:
-    case ControlKind::ComboBox:
-      return PageLabel(control).text;
+    case ControlKind::ComboBox: return PageLabel(control).text;
     case ControlKind::RadioButton:
     case ControlKind::CheckBox:
-    case ControlKind::PushButton:
-      return StripMnemonic(control->text);
-    default:
-      return {};
+    case ControlKind::PushButton: return StripMnemonic(control->text);
+    default: return {};
   }
 }
 

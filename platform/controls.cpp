@@ -31,10 +31,8 @@ LRESULT ListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       NotifyChanged(list);
       return static_cast<LRESULT>(list->items.size() - 1);
     }
-    case CB_GETCOUNT:
-      return static_cast<LRESULT>(list->items.size());
-    case CB_GETCURSEL:
-      return list->selection;
+    case CB_GETCOUNT: return static_cast<LRESULT>(list->items.size());
+    case CB_GETCURSEL: return list->selection;
     case CB_SETCURSEL: {
       const bool valid = IsItem(list, index);
       list->selection = valid ? static_cast<int>(index) : -1;
@@ -56,8 +54,7 @@ LRESULT ListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (out != nullptr) *out = text;
       return static_cast<LRESULT>(text.size());
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -28,16 +28,16 @@ struct OPENFILENAMEA {
   DWORD lStructSize = 0;
   HWND hwndOwner = nullptr;
   HINSTANCE hInstance = nullptr;
-  const char* lpstrFilter = nullptr;   // pairs of description and pattern, each NUL-ended, then one more NUL
+  const char* lpstrFilter = nullptr;  // pairs of description and pattern, each NUL-ended, then one more NUL
   DWORD nFilterIndex = 0;
-  std::string lpstrFile;               // in: the initial name; out: the chosen path, empty when cancelled
+  std::string lpstrFile;  // in: the initial name; out: the chosen path, empty when cancelled
   DWORD nMaxFile = 0;
   const char* lpstrInitialDir = nullptr;
   const char* lpstrTitle = nullptr;
   DWORD Flags = 0;
-  std::size_t nFileOffset = 0;         // out: index of the name within lpstrFile
+  std::size_t nFileOffset = 0;  // out: index of the name within lpstrFile
   const char* lpstrDefExt = nullptr;
-  bool nameNotExact = false;           // out: lpstrFile is the name as shown, which no file call may take
+  bool nameNotExact = false;  // out: lpstrFile is the name as shown, which no file call may take
 };
 
 // Run the open or the save dialog. Return TRUE with lpstrFile and nFileOffset set when a path was

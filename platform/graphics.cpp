@@ -32,7 +32,7 @@ namespace {
 constexpr int UnsizedWindowSide = 32;
 
 struct GraphicsState {
-  std::deque<DeviceContext> memoryContexts;                     // never freed, so no handle dangles
+  std::deque<DeviceContext> memoryContexts;                   // never freed, so no handle dangles
   std::unordered_map<const Bitmap*, DeviceContext*> bitmaps;  // live bitmaps, and where each is selected
   std::unordered_set<const ImageList*> imageLists;
 };
@@ -123,9 +123,9 @@ HDC CreateCompatibleDC(HDC) {
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  auto* bitmap = new Bitmap{width, height,
-                            std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                                       0xFF000000u)};
+  auto* bitmap = new Bitmap{
+      width, height,
+      std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u)};
   Graphics().bitmaps.emplace(bitmap, nullptr);
   return bitmap;
 }

@@ -14,7 +14,7 @@ constexpr UINT MF_GRAYED = 0x1;
 // the host mirrors; the layer's functions change it.
 struct MenuItem {
   bool separator = false;
-  std::string text;     // with '&' before the mnemonic and "\t" before a right-aligned label
+  std::string text;  // with '&' before the mnemonic and "\t" before a right-aligned label
   int command = 0;
   bool enabled = true;
 };

@@ -104,9 +104,7 @@ LRESULT DispatchMessageA(const MSG* message) {
   return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-void PostQuitMessage(int exitCode) {
-  Enqueue({nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<UINT>(exitCode)), 0});
-}
+void PostQuitMessage(int exitCode) { Enqueue({nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<UINT>(exitCode)), 0}); }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window != nullptr && !IsWindow(window)) return FALSE;

@@ -6,9 +6,7 @@ namespace {
 
 int modalPrompts = 0;
 
-bool IsControl(HWND window, ControlKind kind) {
-  return window->kind == WindowKind::Control && window->control == kind;
-}
+bool IsControl(HWND window, ControlKind kind) { return window->kind == WindowKind::Control && window->control == kind; }
 
 bool IsListLike(HWND window) {
   return IsControl(window, ControlKind::ComboBox) || IsControl(window, ControlKind::TabControl);

@@ -77,16 +77,16 @@ struct Shown {
 // What a host must show again of a window; the values to show are the record's (and Checked,
 // Selection, PixelsToShow below).
 struct Changes {
-  bool text = false;          // the caption, or a control's text; never for lists, tabs or the icon
-  bool checked = false;       // radio buttons and check boxes
-  bool items = false;         // the entries of a list or the tabs of a tab control
+  bool text = false;     // the caption, or a control's text; never for lists, tabs or the icon
+  bool checked = false;  // radio buttons and check boxes
+  bool items = false;    // the entries of a list or the tabs of a tab control
   bool selection = false;
   bool enabled = false;
-  bool visible = false;       // and for a top-level window, another show command
-  bool menu = false;          // another menu (or none): the menu bar is built again
+  bool visible = false;                // and for a top-level window, another show command
+  bool menu = false;                   // another menu (or none): the menu bar is built again
   std::vector<std::size_t> menuItems;  // items (in menu order) that were enabled or grayed since
-  bool acceptsFiles = false;  // top-level windows
-  bool pixels = false;        // the icon control: copied onto since
+  bool acceptsFiles = false;           // top-level windows
+  bool pixels = false;                 // the icon control: copied onto since
 };
 
 // The item at a place in menu order (as Changes::menuItems counts them).
@@ -111,8 +111,8 @@ bool IsCheckable(HWND window);
 // state again, so that the toolkit's own reaction (a toggled box, a tab it selected) never sticks.
 
 struct Echo {
-  Shown* (*shownOf)(HWND window);                 // nullptr for a window that is not shown
-  void (*showAgain)(HWND window);                 // the window's changes shown
+  Shown* (*shownOf)(HWND window);                         // nullptr for a window that is not shown
+  void (*showAgain)(HWND window);                         // the window's changes shown
   void (*putBackText)(HWND edit, std::string_view text);  // the edit shows the layer's text again
 };
 

@@ -37,8 +37,7 @@ void CheckInGroup(HWND button) {
   while (end < siblings.size() && (siblings[end]->style & WS_GROUP) == 0) ++end;
   for (std::size_t i = first; i < end; ++i) {
     HWND sibling = siblings[i];
-    if (sibling != button && sibling->control == ControlKind::RadioButton &&
-        ButtonType(sibling) == BS_AUTORADIOBUTTON)
+    if (sibling != button && sibling->control == ControlKind::RadioButton && ButtonType(sibling) == BS_AUTORADIOBUTTON)
       SendMessageA(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
   }
 }
@@ -47,8 +46,7 @@ void CheckInGroup(HWND button) {
 
 bool PersonTypesText(HWND control, std::string_view text) {
   if (!CanBeActedOn(control) || control->control != ControlKind::Edit) return false;
-  if ((control->style & ES_NUMBER) != 0 &&
-      !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+  if ((control->style & ES_NUMBER) != 0 && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const std::string typed(text);
   SetWindowTextA(control, typed.c_str());

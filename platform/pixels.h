@@ -18,7 +18,7 @@ struct Bitmap {
 // the bitmap selected into it). Records are never freed, so any handle the layer handed out can be
 // looked at safely; a deleted memory context says so.
 struct DeviceContext {
-  HWND window = nullptr;       // the window whose own context this is; nullptr for a memory context
+  HWND window = nullptr;  // the window whose own context this is; nullptr for a memory context
   bool memory = false;
   bool deleted = false;        // a memory context after DeleteDC
   Bitmap* selected = nullptr;  // memory contexts: the selected bitmap, if any

@@ -27,8 +27,7 @@ LRESULT TabControlMessage(HWND tabControl, UINT message, WPARAM wParam, LPARAM l
       NotifyChanged(tabControl);
       return at;
     }
-    case TCM_GETCURSEL:
-      return tabControl->selection;
+    case TCM_GETCURSEL: return tabControl->selection;
     case TCM_SETCURSEL: {
       if (index < 0 || index >= count) return -1;
       const int previous = tabControl->selection;
@@ -36,10 +35,8 @@ LRESULT TabControlMessage(HWND tabControl, UINT message, WPARAM wParam, LPARAM l
       NotifyChanged(tabControl);
       return previous;
     }
-    case TCM_GETITEMCOUNT:
-      return count;
-    default:
-      return 0;
+    case TCM_GETITEMCOUNT: return count;
+    default: return 0;
   }
 }
 

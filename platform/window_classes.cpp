@@ -22,8 +22,8 @@ namespace {
 struct WindowClass {
   std::string name;  // as registered
   WNDPROC proc;
-  int menuId;        // 0 for none
-  HICON icon;        // nullptr for none
+  int menuId;  // 0 for none
+  HICON icon;  // nullptr for none
   ATOM atom;
 };
 
@@ -84,8 +84,7 @@ const Bitmap& Icon::Small() const {
 bool IsDesktopWindow(HWND window) { return window != nullptr && window == Classes().desktop; }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-  if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr)
-    return 0;
+  if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr) return 0;
   const std::string_view name = windowClass->lpszClassName;
   if (name.empty() || SameName(name, WC_TABCONTROLA) || FindClass(name) != nullptr) return 0;
   ClassState& state = Classes();
@@ -99,11 +98,11 @@ BOOL UnregisterClassA(const char* className, HINSTANCE) {
   if (className == nullptr) return FALSE;
   std::vector<WindowClass>& classes = Classes().classes;
   return std::erase_if(classes, [className](const WindowClass& c) { return SameName(c.name, className); }) != 0 ? TRUE
-                                                                                                               : FALSE;
+                                                                                                                : FALSE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void*, int id) {
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void*, int id) {
   if (className == nullptr) return nullptr;
   if (parent != nullptr && !IsWindow(parent)) return nullptr;
 

@@ -29,7 +29,7 @@ constexpr int SW_SHOWDEFAULT = 10;
 
 // The frame a top-level window with WS_CAPTION | WS_THICKFRAME and a menu bar puts around its
 // client area, in pixels; a host with a real window system reports its own through the host.
-constexpr int FrameWidth = 4;     // each side, and the bottom
+constexpr int FrameWidth = 4;  // each side, and the bottom
 constexpr int CaptionHeight = 19;
 constexpr int MenuBarHeight = 19;
 
@@ -59,8 +59,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 // returns; nullptr when the class is unknown or WM_CREATE answers -1 or destroys the window.
 // Positions and sizes are pixels: the screen for a top-level window, the parent's client area for
 // a child. A tab control takes id as its control ID.
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param, int id = 0);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param, int id = 0);
 
 // The default handling: WM_CLOSE destroys the window; everything else answers 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

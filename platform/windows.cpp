@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t RecordQuarantine = 4096;
 
 struct WindowRegistry {
-  std::deque<Window> records;   // a deque keeps every record where it was
+  std::deque<Window> records;    // a deque keeps every record where it was
   std::deque<Window*> released;  // emptied records, oldest first, waiting out their quarantine
   std::unordered_set<Window*> live;
   const WindowHost* host = nullptr;
@@ -105,9 +105,7 @@ void NotifyMenuChanged(HMENU menu) {
 
 void SetWindowHost(const WindowHost* host) { Registry().host = host; }
 
-BOOL IsWindow(HWND window) {
-  return window != nullptr && Registry().live.contains(window) ? TRUE : FALSE;
-}
+BOOL IsWindow(HWND window) { return window != nullptr && Registry().live.contains(window) ? TRUE : FALSE; }
 
 HWND CreateWindowWithProc(HWND parent, WNDPROC proc, const char* text) {
   if (parent != nullptr && !IsWindow(parent)) return nullptr;

@@ -84,28 +84,28 @@ struct Window {
   ControlKind control = ControlKind::Static;  // for controls only
   int id = 0;                                 // control ID; -1 for a template item without one
   HWND parent = nullptr;
-  std::vector<HWND> children;                 // in creation order, which is template order
+  std::vector<HWND> children;  // in creation order, which is template order
   std::string text;
   bool enabled = true;
   bool visible = false;
-  int showCommand = SW_HIDE;                  // what ShowWindow was asked last (SW_HIDE until then)
+  int showCommand = SW_HIDE;  // what ShowWindow was asked last (SW_HIDE until then)
   DWORD style = 0;
   DWORD exStyle = 0;
-  WPARAM checkState = BST_UNCHECKED;          // buttons: whatever BM_SETCHECK stored
-  std::vector<ListItem> items;                // drop-down lists, never sorted
-  int selection = -1;                         // drop-down lists: item index, -1 for none
-  WNDPROC proc = nullptr;                     // the window procedure, or the dialog procedure
-  int templateId = 0;                         // dialogs: the template they were built from
-  int x = 0, y = 0, cx = 0, cy = 0;           // dialog units, from the template
-  bool beingDestroyed = false;                // between DestroyWindow's start and its end
+  WPARAM checkState = BST_UNCHECKED;  // buttons: whatever BM_SETCHECK stored
+  std::vector<ListItem> items;        // drop-down lists, never sorted
+  int selection = -1;                 // drop-down lists: item index, -1 for none
+  WNDPROC proc = nullptr;             // the window procedure, or the dialog procedure
+  int templateId = 0;                 // dialogs: the template they were built from
+  int x = 0, y = 0, cx = 0, cy = 0;   // dialog units, from the template
+  bool beingDestroyed = false;        // between DestroyWindow's start and its end
   // Windows made with CreateWindowExA are placed in pixels: on the screen for a top-level window,
   // in the parent's client area for a child. 0 for windows laid out in dialog units.
   int pixelX = 0, pixelY = 0, pixelWidth = 0, pixelHeight = 0;
-  HMENU menu = nullptr;                       // the menu bar, owned by the window
-  std::string className;                      // windows made with CreateWindowExA
-  DeviceContext context;                      // the window's own drawing context (GetDC)
-  Bitmap pixels;                              // what BitBlt copied onto the window; empty until then
-  std::uint64_t drawCount = 0;                // copies that reached pixels
+  HMENU menu = nullptr;         // the menu bar, owned by the window
+  std::string className;        // windows made with CreateWindowExA
+  DeviceContext context;        // the window's own drawing context (GetDC)
+  Bitmap pixels;                // what BitBlt copied onto the window; empty until then
+  std::uint64_t drawCount = 0;  // copies that reached pixels
   // GetDlgItem's last answer: children[foundChild] was the first child with ID foundChildId. A page
   // asks for the same control many times in a row (a list's every entry), and each search of its
   // children touched every record before it. Forgotten when a child is taken out.

@@ -9,10 +9,12 @@ namespace {
 
 // template      id                              name                   overLabel
 constexpr ControlName ControlNames[] = {
+    // clang-format off
     {IDD_STANDARD, IDC_STANDARD_STRENGTH_PERCENT, "Str: percentage",     true},
     {IDD_ADVANCED, IDC_ADVANCED_LEVEL1,           "Level, first class",  false},
     {IDD_ADVANCED, IDC_ADVANCED_LEVEL2,           "Level, second class", false},
     {IDD_ADVANCED, IDC_ADVANCED_LEVEL3,           "Level, third class",  false},
+    // clang-format on
 };
 static_assert(std::size(ControlNames) == 4);
 

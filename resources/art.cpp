@@ -20,10 +20,12 @@ struct IconArt {
 
 // id          size  xpm
 constexpr IconArt Icons[] = {
+    // clang-format off
     {IDI_PROGRAM, 32,   icon102_32},
     {IDI_PROGRAM, 16,   icon102_16},
     {IDI_SPARE,   32,   icon110_32},
     {IDI_SPARE,   16,   icon110_16},
+    // clang-format on
 };
 static_assert(std::size(Icons) == 4);
 

@@ -28,11 +28,11 @@ constexpr std::uint32_t EditExStyle = WS_EX_STATICEDGE;
 // The three pages share one header: a hidden child of the tab control at (2, 16), 260 x 184.
 constexpr std::uint32_t PageStyle = WS_CHILD | DS_SETFONT;
 static_assert(PageStyle == 0x40000040);
-constexpr std::uint32_t AboutStyle =
-    WS_POPUP | WS_VISIBLE | DS_CENTER | DS_MODALFRAME | DS_SETFONT | DS_SYSMODAL;
+constexpr std::uint32_t AboutStyle = WS_POPUP | WS_VISIBLE | DS_CENTER | DS_MODALFRAME | DS_SETFONT | DS_SYSMODAL;
 
 //   id                             kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem StandardPageItems[] = {
+    // clang-format off
     {-1,                            CK::Static,      "Str:\n\nDex:\n\nCon:\n\nInt:\n\nWis:\n\nCha:",
                                                                                           16,  66,  20,  96, LabelStyle,         0},
     {IDC_STANDARD_STRENGTH,         CK::Edit,        "",                                  40,  64,  28,  15, NumberEditStyle,    EditExStyle},
@@ -57,10 +57,12 @@ constexpr DialogItem StandardPageItems[] = {
     {IDC_STANDARD_RACIAL_ENEMY,     CK::ComboBox,    "",                                 130, 160, 115, 104, ChoiceListStyle,    0},
     {-1,                            CK::GroupBox,    "Specialist",                       120,  76, 135,  32, GroupStyle,         0},
     {IDC_STANDARD_SPECIALIST,       CK::ComboBox,    "",                                 130,  88, 115, 104, ChoiceListStyle,    0},
+    // clang-format on
 };
 
 //   id                          kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem SpecialPageItems[] = {
+    // clang-format off
     {-1,                         CK::GroupBox,    "Stealth",                            4,   4,  64,  36, CenteredGroupStyle, 0},
     {IDC_SPECIAL_STEALTH,        CK::Edit,        "",                                  20,  18,  32,  15, NumberEditStyle,    EditExStyle},
     {-1,                         CK::GroupBox,    "Find Traps",                        76,   4,  64,  36, CenteredGroupStyle, 0},
@@ -88,14 +90,18 @@ constexpr DialogItem SpecialPageItems[] = {
     {-1,                         CK::GroupBox,    "Num of Attacks",                    76, 104,  64,  36, CenteredGroupStyle, 0},
     {IDC_SPECIAL_ATTACKS,        CK::Edit,        "",                                  92, 118,  32,  15, NumberEditStyle,    EditExStyle},
     {IDC_SPECIAL_MAX_QUANTITIES, CK::CheckBox,    "Max Quantitys",                     40,  88,  61,  10, CheckStyle,         0},
+    // clang-format on
 };
 
 // The level boxes carry IDs because the page captions them after the class.
 //   id                           kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem AdvancedPageItems[] = {
+    // clang-format off
     {-1,                          CK::GroupBox,    "Save Vs",                            4,   4, 252,  96, GroupStyle,         0},
     {-1,                          CK::Static,      "Paralyzation, Poison and Death Magic:\n\nRod, Staff or Wand:\n\n"
-                                                   "Petrification or Polymorph:\n\nBreath Weapon:\n\nSpell:",
+     // clang-format on
+     "Petrification or Polymorph:\n\nBreath Weapon:\n\nSpell:",
+     // clang-format off
                                                                                         16,  16, 132,  76, LabelStyle,         0},
     {IDC_ADVANCED_SAVE_DEATH,     CK::Edit,        "",                                 216,  16,  28,  15, NumberEditStyle,    EditExStyle},
     {IDC_ADVANCED_SAVE_WANDS,     CK::Edit,        "",                                 216,  32,  28,  15, NumberEditStyle,    EditExStyle},
@@ -112,17 +118,20 @@ constexpr DialogItem AdvancedPageItems[] = {
     {IDC_ADVANCED_LEVEL1,         CK::Edit,        "",                                  20, 116,  32,  15, NumberEditStyle,    EditExStyle},
     {IDC_ADVANCED_LEVEL3_BOX,     CK::GroupBox,    "",                                 148, 104,  64,  36, CenteredGroupStyle, 0},
     {IDC_ADVANCED_LEVEL3,         CK::Edit,        "",                                 164, 116,  32,  15, NumberEditStyle,    EditExStyle},
+    // clang-format on
 };
 
 // The icon control's text is the number of the icon resource it shows, IDI_PROGRAM.
 //   id              kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem AboutBoxItems[] = {
+    // clang-format off
     {IDC_ABOUT_OK,   CK::PushButton,  "Skaldrun v2.1",                     52,  20,  80,  20,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,                             WS_EX_TRANSPARENT},
     {IDC_ABOUT_LOGO, CK::IconStatic,  "102",                               19,  20,  21,  20,
      WS_CHILD | WS_VISIBLE | SS_ICON,                                                   WS_EX_TRANSPARENT},
     {-1,             CK::Frame,       "",                                   8,   8, 136,  44,
      WS_CHILD | WS_VISIBLE | SS_BLACKFRAME,                                             0},
+    // clang-format on
 };
 static_assert(std::size(AboutBoxItems) == 3);
 
@@ -136,10 +145,12 @@ static_assert(Decimal(AboutBoxItems[1].text) == IDI_PROGRAM);
 
 //   id            x  y   cx   cy   style       font             pt weight italic charset items
 constexpr DialogTemplate DialogTemplates[] = {
+    // clang-format off
     {IDD_STANDARD, 2, 16, 260, 184, PageStyle,  "MS Sans Serif", 8, 0,     false, 1,      StandardPageItems},
     {IDD_SPECIAL,  2, 16, 260, 184, PageStyle,  "MS Sans Serif", 8, 0,     false, 1,      SpecialPageItems},
     {IDD_ABOUT,    0, 0,  152, 60,  AboutStyle, "MS Sans Serif", 8, 0,     false, 1,      AboutBoxItems},
     {IDD_ADVANCED, 2, 16, 260, 184, PageStyle,  "MS Sans Serif", 8, 0,     false, 1,      AdvancedPageItems},
+    // clang-format on
 };
 static_assert(std::size(DialogTemplates) == 4);
 

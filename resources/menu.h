@@ -21,6 +21,7 @@ struct MenuItemTemplate {
 // "Ctrl+O" and "Ctrl+S" are text only; the program has no keyboard accelerators.
 // kind                      text             command      enabled
 inline constexpr MenuItemTemplate FileMenuItems[] = {
+    // clang-format off
     {MenuItemKind::Command,   "&Open\tCtrl+O", IDM_OPEN,    true},
     {MenuItemKind::Command,   "&Save\tCtrl+S", IDM_SAVE,    true},
     {MenuItemKind::Command,   "&Save As...",   IDM_SAVEAS,  true},
@@ -28,12 +29,13 @@ inline constexpr MenuItemTemplate FileMenuItems[] = {
     {MenuItemKind::Command,   "&Restore",      IDM_RESTORE, true},
     {MenuItemKind::Separator, "",              0,           true},
     {MenuItemKind::Command,   "&Exit",         IDM_EXIT,    true},
+    // clang-format on
 };
 static_assert(std::size(FileMenuItems) == 7);
 
 // kind                      text             command      enabled
 inline constexpr MenuItemTemplate HelpMenuItems[] = {
-    {MenuItemKind::Command,   "&About",        IDM_ABOUT,   true},
+    {MenuItemKind::Command, "&About", IDM_ABOUT, true},
 };
 static_assert(std::size(HelpMenuItems) == 1);
 
@@ -46,7 +48,7 @@ struct MenuPopupTemplate {
 // text     items
 inline constexpr MenuPopupTemplate MainMenuPopups[] = {
     {"&File", FileMenuItems},
-    {"&?",    HelpMenuItems},
+    {"&?", HelpMenuItems},
 };
 static_assert(std::size(MainMenuPopups) == 2);
 

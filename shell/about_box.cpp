@@ -52,19 +52,14 @@ void Close(HWND box) {
 
 LRESULT AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
-      Open(box);
-      return FALSE;
-    case WM_TIMER:
-      Tick(box);
-      return FALSE;
+    case WM_INITDIALOG: Open(box); return FALSE;
+    case WM_TIMER: Tick(box); return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         Close(box);
         return TRUE;
       }
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

@@ -18,8 +18,8 @@
 namespace {
 
 // Qt's platforms that draw without an X or Wayland server.
-constexpr std::array<std::string_view, 7> DisplayFreePlatforms = {
-    "offscreen", "minimal", "minimalegl", "vnc", "eglfs", "linuxfb", "vkkhrdisplay"};
+constexpr std::array<std::string_view, 7> DisplayFreePlatforms = {"offscreen", "minimal", "minimalegl",  "vnc",
+                                                                  "eglfs",     "linuxfb", "vkkhrdisplay"};
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -55,9 +55,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!HasDisplay()) {
-    std::fputs("skaldrun: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session, "
-               "or without one under Xvfb: xvfb-run -a skaldrun [FILE] (Debian package xvfb)\n",
-               stderr);
+    std::fputs(
+        "skaldrun: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop session, "
+        "or without one under Xvfb: xvfb-run -a skaldrun [FILE] (Debian package xvfb)\n",
+        stderr);
     return 2;
   }
 

@@ -83,14 +83,9 @@ void Command(HWND window, int command) {
       else
         UpdateWriteCommands();
       break;
-    case IDM_EXIT:
-      PostQuitMessage(0);
-      break;
-    case IDM_ABOUT:
-      CreateDialogParamA(shell.instance, IDD_ABOUT, shell.tabControl, AboutBoxProc, 0);
-      break;
-    default:
-      break;
+    case IDM_EXIT: PostQuitMessage(0); break;
+    case IDM_ABOUT: CreateDialogParamA(shell.instance, IDD_ABOUT, shell.tabControl, AboutBoxProc, 0); break;
+    default: break;
   }
 }
 
@@ -100,22 +95,14 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   LRESULT result = 0;
   if (HandlePageMessage(Shell(), window, message, wParam, lParam, SynchroniseWindow, &result)) return result;
   switch (message) {
-    case WM_CREATE:
-      return Create(window);
-    case WM_DESTROY:
-      PostQuitMessage(Shell().exitCode);
-      return 0;
+    case WM_CREATE: return Create(window);
+    case WM_DESTROY: PostQuitMessage(Shell().exitCode); return 0;
     case WM_CHAR:
       if (wParam == VK_ESCAPE) PostQuitMessage(0);
       return 0;
-    case WM_COMMAND:
-      Command(window, LOWORD(wParam));
-      return 0;
-    case WM_DROPFILES:
-      OpenDroppedFile(window, reinterpret_cast<HDROP>(wParam));
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_COMMAND: Command(window, LOWORD(wParam)); return 0;
+    case WM_DROPFILES: OpenDroppedFile(window, reinterpret_cast<HDROP>(wParam)); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 

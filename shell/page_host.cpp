@@ -66,16 +66,13 @@ bool HandlePageMessage(PageHost& host, HWND window, UINT message, WPARAM wParam,
       CreatePage(host, wParam);
       Resynchronise(host, window, synchroniseWindow);
       break;
-    case UM_REFRESH:
-      Resynchronise(host, window, synchroniseWindow);
-      break;
+    case UM_REFRESH: Resynchronise(host, window, synchroniseWindow); break;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header != nullptr && header->code == TCN_SELCHANGE) ChangeTab(host, window, header->hwndFrom);
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   *result = 0;
   return true;

@@ -11,7 +11,7 @@ struct PageHost {
   HINSTANCE instance = nullptr;  // the pages' templates come from it
   HWND tabControl = nullptr;
   HWND currentPage = nullptr;
-  int currentTab = 0;            // 0, 1 or 2
+  int currentTab = 0;  // 0, 1 or 2
 };
 
 // Creates the tab control over window's client area, 8 pixels in on every side, with the pages'

@@ -10,7 +10,6 @@
 //   EntriesAccessible  a list's entries below it, the chosen one selected, each picked by 'press'
 #include "platform/qt/mirror.h"
 
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -27,12 +26,9 @@ namespace {
 
 QAccessible::Role ButtonRole(HWND window) {
   switch (window->control) {
-    case ControlKind::RadioButton:
-      return QAccessible::RadioButton;
-    case ControlKind::CheckBox:
-      return QAccessible::CheckBox;
-    default:
-      return QAccessible::Button;
+    case ControlKind::RadioButton: return QAccessible::RadioButton;
+    case ControlKind::CheckBox: return QAccessible::CheckBox;
+    default: return QAccessible::Button;
   }
 }
 
@@ -204,8 +200,7 @@ class ListAccessible final : public QAccessibleWidget {
     return QAccessibleWidget::text(kind);
   }
 
-  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-      QAccessible::Relation match) const override {
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
     auto related = QAccessibleWidget::relations(match);
     if ((match & QAccessible::Label) == 0) return related;
     const Mirror* label = Find(AccessibleLabel(window_));

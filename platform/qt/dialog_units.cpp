@@ -39,7 +39,8 @@ DialogBaseUnits BaseUnits() {
   const QFont applicationFont = QApplication::font();
   if (last == nullptr || !(last->applicationFont == applicationFont)) {
     const QFontMetrics metrics(DialogFont());
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     delete last;
     last = new Measured{applicationFont, {RoundedQuotient(letters, 52), metrics.height()}};
   }

@@ -8,9 +8,9 @@ class QWidget;
 
 namespace qt::detail {
 
-extern const WindowHost QtWindows;   // layer_notices.cpp
-extern const DialogHost QtPrompts;   // prompt_host.cpp
-bool AnyTopLevelWindowLives();       // layer_notices.cpp
+extern const WindowHost QtWindows;  // layer_notices.cpp
+extern const DialogHost QtPrompts;  // prompt_host.cpp
+bool AnyTopLevelWindowLives();      // layer_notices.cpp
 
 // The widget that owns a prompt for owner: the widget of owner's top-level window, or nullptr.
 QWidget* OwnerWidgetFor(HWND owner);

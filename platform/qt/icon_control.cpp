@@ -19,7 +19,7 @@ namespace qt::detail {
 
 struct IconControl::OnScreen {
   xcb_connection_t* connection = nullptr;
-  xcb_window_t window = 0;       // the X window the control is drawn in
+  xcb_window_t window = 0;  // the X window the control is drawn in
   xcb_gcontext_t context = 0;
   std::uint8_t depth = 0;
 };
@@ -59,11 +59,12 @@ xcb_connection_t* XConnection() {
 std::uint8_t DepthShownAsLaidOut(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_window_attributes_reply_t* attributes =
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
   std::uint8_t depth = 0;
   const xcb_setup_t* setup = xcb_get_setup(connection);
-  const bool sameOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) ==
-                         (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+  const bool sameOrder =
+      (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
   if (attributes != nullptr && geometry != nullptr && sameOrder && (geometry->depth == 24 || geometry->depth == 32)) {
     bool thirtyTwoBits = false;
     for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem != 0; xcb_format_next(&format))
@@ -128,7 +129,8 @@ void IconControl::Compose() {
     const auto* back = reinterpret_cast<const std::uint32_t*>(behind_.constScanLine(y));
     auto* out = reinterpret_cast<std::uint32_t*>(shown_.scanLine(y));
     const auto* copied = y < height ? reinterpret_cast<const std::uint32_t*>(pixels_.constScanLine(y)) : nullptr;
-    for (int x = 0; x < shown_.width(); ++x) out[x] = copied != nullptr && x < width ? Over(copied[x], back[x]) : back[x];
+    for (int x = 0; x < shown_.width(); ++x)
+      out[x] = copied != nullptr && x < width ? Over(copied[x], back[x]) : back[x];
   }
 }
 
@@ -159,10 +161,10 @@ bool IconControl::PutOnScreen() {
     xcb_create_gc(on.connection, on.context, on.window, 0, nullptr);
   }
   const QPoint at = drawnIn == this ? QPoint() : mapTo(drawnIn, QPoint());
-  xcb_put_image(on.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, on.window, on.context, static_cast<std::uint16_t>(shown_.width()),
-                static_cast<std::uint16_t>(shown_.height()), static_cast<std::int16_t>(at.x()),
-                static_cast<std::int16_t>(at.y()), 0, on.depth, static_cast<std::uint32_t>(shown_.sizeInBytes()),
-                shown_.constBits());
+  xcb_put_image(on.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, on.window, on.context,
+                static_cast<std::uint16_t>(shown_.width()), static_cast<std::uint16_t>(shown_.height()),
+                static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0, on.depth,
+                static_cast<std::uint32_t>(shown_.sizeInBytes()), shown_.constBits());
   xcb_flush(on.connection);
   putSincePainted_ = true;
   return true;
@@ -178,14 +180,16 @@ void IconControl::paintEvent(QPaintEvent*) {
 // An exposed window shows Qt's own picture of it again, unpainted; the control's would be that
 // of an earlier copy, so it is painted anew first.
 bool IconControl::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && putSincePainted_ && DrawnIn() != nullptr && watched == DrawnIn()->windowHandle())
+  if (event->type() == QEvent::Expose && putSincePainted_ && DrawnIn() != nullptr &&
+      watched == DrawnIn()->windowHandle())
     update(rect());
   return QWidget::eventFilter(watched, event);
 }
 
 void IconControl::showEvent(QShowEvent* event) {
   const QWidget* drawnIn = DrawnIn();
-  if (QWindow* shownIn = drawnIn != nullptr ? drawnIn->windowHandle() : nullptr; shownIn != nullptr && screen_ != nullptr)
+  if (QWindow* shownIn = drawnIn != nullptr ? drawnIn->windowHandle() : nullptr;
+      shownIn != nullptr && screen_ != nullptr)
     shownIn->installEventFilter(this);
   QWidget::showEvent(event);
 }

@@ -39,10 +39,10 @@ class IconControl final : public QWidget {
   const QWidget* DrawnIn() const;
   bool PutOnScreen();
 
-  QImage icon_;     // the icon resource as decoded
-  QImage behind_;   // the background and the icon; made at first use and after a palette change
-  QImage pixels_;   // wraps the layer's buffer; null until the first copy
-  QImage shown_;    // the pixels over what is behind them, made once, composed after every copy
+  QImage icon_;                       // the icon resource as decoded
+  QImage behind_;                     // the background and the icon; made at first use and after a palette change
+  QImage pixels_;                     // wraps the layer's buffer; null until the first copy
+  QImage shown_;                      // the pixels over what is behind them, made once, composed after every copy
   std::unique_ptr<OnScreen> screen_;  // on an X server only
   bool putSincePainted_ = false;      // Qt's own picture of the control is older than the screen's
 };

@@ -47,8 +47,8 @@ QIcon ClassIcon(HWND window) {
   if (shown == nullptr) return icon;
   for (const Bitmap* size : {&shown->Large(), &shown->Small()}) {
     if (size->width <= 0 || size->height <= 0 || size->pixels.empty()) continue;
-    const QImage image(reinterpret_cast<const uchar*>(size->pixels.data()), size->width, size->height,
-                       size->width * 4, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(size->pixels.data()), size->width, size->height, size->width * 4,
+                       QImage::Format_ARGB32);
     icon.addPixmap(QPixmap::fromImage(image.copy()));
   }
   return icon;
@@ -248,35 +248,25 @@ Mirror MakeControl(HWND window) {
   QRect rect = PixelRect(kit::ControlUnits(window));
   QWidget* widget = nullptr;
   switch (window->control) {
-    case ControlKind::Static:
-      widget = MakeLabel(window, parent, mirror);
-      break;
-    case ControlKind::Edit:
-      widget = MakeEdit(window, parent, mirror);
-      break;
-    case ControlKind::GroupBox:
-      widget = MakeGroupBox(window, parent, mirror);
-      break;
+    case ControlKind::Static: widget = MakeLabel(window, parent, mirror); break;
+    case ControlKind::Edit: widget = MakeEdit(window, parent, mirror); break;
+    case ControlKind::GroupBox: widget = MakeGroupBox(window, parent, mirror); break;
     case ControlKind::RadioButton:
     case ControlKind::CheckBox:
-    case ControlKind::PushButton:
-      widget = MakeButton(window, parent, mirror);
-      break;
+    case ControlKind::PushButton: widget = MakeButton(window, parent, mirror); break;
     case ControlKind::ComboBox:
       widget = MakeList(window, parent, mirror);
       // The template's height is that of the dropped-down list; closed, it is as high as Qt draws it.
       rect.setHeight(widget->sizeHint().height());
-      mirror.list->setMaxVisibleItems(std::max(1, (DialogYToPixels(window->cy) - rect.height()) / QFontMetrics(widget->font()).height()));
+      mirror.list->setMaxVisibleItems(
+          std::max(1, (DialogYToPixels(window->cy) - rect.height()) / QFontMetrics(widget->font()).height()));
       break;
     case ControlKind::IconStatic:
       widget = MakeIcon(window, parent, mirror);
       rect.setSize({kit::IconControlPixels, kit::IconControlPixels});
       break;
-    case ControlKind::Frame:
-      widget = MakeFrame(window, parent, mirror);
-      break;
-    case ControlKind::TabControl:
-      return MakeTabControl(window);
+    case ControlKind::Frame: widget = MakeFrame(window, parent, mirror); break;
+    case ControlKind::TabControl: return MakeTabControl(window);
   }
   // No control takes the focus by Tab: the program runs no dialog manager that would move it.
   if (widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
@@ -302,7 +292,8 @@ Mirror MakeMirror(HWND window) {
   Mirror mirror = MakeWidgets(window);
   mirror.shown.enabled = mirror.widget->testAttribute(Qt::WA_ForceDisabled) ? 0 : 1;
   mirror.shown.visible = mirror.widget->isHidden() ? 0 : 1;
-  if (mirror.button != nullptr && mirror.button->isCheckable()) mirror.shown.checked = mirror.button->isChecked() ? 1 : 0;
+  if (mirror.button != nullptr && mirror.button->isCheckable())
+    mirror.shown.checked = mirror.button->isChecked() ? 1 : 0;
   if (mirror.frame != nullptr) mirror.shown.acceptsFiles = mirror.frame->acceptDrops() ? 1 : 0;
   return mirror;
 }

@@ -38,20 +38,20 @@ class IconControl;
 
 // The widgets that stand for one window; only the members of its kind are set.
 struct Mirror {
-  QWidget* widget = nullptr;         // the window itself
-  QWidget* client = nullptr;         // where its children go
-  QMainWindow* frame = nullptr;      // top-level windows
-  QTabWidget* tabs = nullptr;        // tab controls
+  QWidget* widget = nullptr;     // the window itself
+  QWidget* client = nullptr;     // where its children go
+  QMainWindow* frame = nullptr;  // top-level windows
+  QTabWidget* tabs = nullptr;    // tab controls
   QLineEdit* edit = nullptr;
   QComboBox* list = nullptr;
   QAbstractButton* button = nullptr;
-  QLabel* label = nullptr;           // statics
-  IconControl* icon = nullptr;       // the icon control
+  QLabel* label = nullptr;      // statics
+  IconControl* icon = nullptr;  // the icon control
   QGroupBox* group = nullptr;
-  std::vector<QAction*> actions;     // one per menu item in menu order, nullptr for a separator
-  QSize clientSize;                  // top-level windows: the client size last fitted to
-  bool placed = false;               // top-level windows: shown at their place; not moved again
-  kit::Shown shown;                  // the window's state as last shown
+  std::vector<QAction*> actions;  // one per menu item in menu order, nullptr for a separator
+  QSize clientSize;               // top-level windows: the client size last fitted to
+  bool placed = false;            // top-level windows: shown at their place; not moved again
+  kit::Shown shown;               // the window's state as last shown
 };
 
 kit::Registry<Mirror>& Mirrors();

@@ -30,7 +30,7 @@ void BuildMenu(HWND window, Mirror& mirror) {
   QMenuBar* bar = mirror.frame->menuBar();
   bar->setNativeMenuBar(false);  // in the window, as on Windows, whatever the desktop offers
   bar->clear();
-  mirror.clientSize = QSize();   // the client area is fitted again below the new bar
+  mirror.clientSize = QSize();  // the client area is fitted again below the new bar
   mirror.actions.clear();
   if (menu == nullptr) return;
   for (const Menu::Popup& popup : menu->popups) {
@@ -118,11 +118,8 @@ void MirrorText(HWND window, Mirror& mirror) {
       break;
     case ControlKind::RadioButton:
     case ControlKind::CheckBox:
-    case ControlKind::PushButton:
-      mirror.button->setText(text);
-      break;
-    default:
-      break;
+    case ControlKind::PushButton: mirror.button->setText(text); break;
+    default: break;
   }
 }
 
@@ -150,7 +147,8 @@ void MirrorState(HWND window) {
   if (changes.enabled) mirror.widget->setEnabled(window->enabled);
   if (changes.visible) {
     // Minimised at the program's asking; Qt is never told a start-up command.
-    if (mirror.frame != nullptr && window->visible && kit::IsMinimised(kit::ShowCommandOf(kit::ShowCommandAsked(window), -1)))
+    if (mirror.frame != nullptr && window->visible &&
+        kit::IsMinimised(kit::ShowCommandOf(kit::ShowCommandAsked(window), -1)))
       mirror.frame->showMinimized();
     else
       mirror.widget->setVisible(window->visible);

@@ -99,7 +99,8 @@ bool TopLevelEvent(HWND window, QWidget* widget, QEvent* event) {
   if (focus != nullptr && focus != widget) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   const QString text = key->text();
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                  static_cast<std::size_t>(text.size()));
   return kit::PersonTypedCharacter(Echo, window, kit::CharacterOf(units, key->key() == Qt::Key_Escape));
 }
 

@@ -31,7 +31,6 @@
 #include <array>
 #include <optional>
 
-
 namespace qt::detail {
 namespace {
 
@@ -191,7 +190,8 @@ struct ByteExactFileDialog final : QFileDialog {
     QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
     if (open == nullptr || open->isEnabled() || fileMode() != ExistingFile) return;
     const Chosen chosen = Examine();
-    if ((chosen.one && !chosen.onDisk) || (chosen.otherBytes && chosen.exists && !chosen.folder)) open->setEnabled(true);
+    if ((chosen.one && !chosen.onDisk) || (chosen.otherBytes && chosen.exists && !chosen.folder))
+      open->setEnabled(true);
   }
 
   void accept() override {

@@ -8,7 +8,6 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTabWidget>

@@ -21,15 +21,15 @@ using NativeWindow = void*;  // a real window handle
 using LayerWindow = void*;   // the layer's window it stands for, handed back with every event
 
 enum class NativeClass : std::uint8_t {
-  Frame,     // the top-level window of the program's class, with the program's icon
-  Popup,     // a popup dialog (the About box), owned by the frame
-  Pane,      // a dialog inside another window (a page), or a plain child window
+  Frame,  // the top-level window of the program's class, with the program's icon
+  Popup,  // a popup dialog (the About box), owned by the frame
+  Pane,   // a dialog inside another window (a page), or a plain child window
   Static,
   Edit,
-  Button,    // push button, radio button, check box and group box, told apart by the style
+  Button,  // push button, radio button, check box and group box, told apart by the style
   ComboBox,
   TabControl,
-  Icon,      // an icon control that also shows the pixels copied onto it
+  Icon,  // an icon control that also shows the pixels copied onto it
 };
 
 struct NativeRect {
@@ -54,10 +54,10 @@ int StartupShowCommand();
 // The dialog font made at dpi, for a window made at another.
 void SetNativeFont(NativeWindow window, int dpi);
 void SetNativeChecked(NativeWindow button, bool checked);
-NativeRect NativeBounds(NativeWindow window);  // in its parent's client area
+NativeRect NativeBounds(NativeWindow window);      // in its parent's client area
 NativeRect NativeClientSize(NativeWindow window);  // its client area: 0, 0, width, height
 void MoveNative(NativeWindow window, NativeRect rect);
-void RaiseNative(NativeWindow window);         // to the top of its siblings
+void RaiseNative(NativeWindow window);  // to the top of its siblings
 
 // Lets files dragged from the shell be dropped on the frame, or no longer.
 void SetNativeAcceptsFiles(NativeWindow frame, bool accept);

@@ -43,7 +43,8 @@ HICON MakeIcon(const std::uint32_t* pixels, int size) {
   std::vector<BYTE> mask(static_cast<std::size_t>(stride * size), 0);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      if ((pixels[y * size + x] >> 24) == 0) mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+      if ((pixels[y * size + x] >> 24) == 0)
+        mask[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
   HBITMAP monochrome = CreateBitmap(size, size, 1, 1, mask.data());
   ICONINFO info{TRUE, 0, 0, monochrome, color};
   HICON icon = CreateIconIndirect(&info);
@@ -87,8 +88,7 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       delete icon;
       SetWindowLongPtrW(window, 0, 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -133,7 +133,8 @@ bool IsTabControl(HWND window) {
 
 int NativeItemCount(NativeWindow control) {
   HWND window = AsWindow(control);
-  return IsTabControl(window) ? TabCtrl_GetItemCount(window) : static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
+  return IsTabControl(window) ? TabCtrl_GetItemCount(window)
+                              : static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
 }
 
 void AppendNativeItem(NativeWindow control, std::string_view text) {

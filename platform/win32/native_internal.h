@@ -27,7 +27,7 @@ struct Mute {
 
 inline HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 inline HWND AsWindow(NativeWindow window) { return static_cast<HWND>(window); }
-std::wstring Wide(std::string_view text);         // native_windows.cpp
+std::wstring Wide(std::string_view text);           // native_windows.cpp
 std::string Utf8(const wchar_t* text, int length);  // native_windows.cpp
 inline LayerWindow LayerOf(HWND window) {
   return reinterpret_cast<LayerWindow>(GetWindowLongPtrW(window, GWLP_USERDATA));

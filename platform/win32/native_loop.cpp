@@ -118,7 +118,8 @@ void ShowOptionText(const std::string& text) {
     if (GetFileType(given) != FILE_TYPE_UNKNOWN) {
       DWORD written = 0;
       for (std::size_t at = 0; at < text.size(); at += written)
-        if (!WriteFile(given, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) || written == 0)
+        if (!WriteFile(given, text.data() + at, static_cast<DWORD>(text.size() - at), &written, nullptr) ||
+            written == 0)
           break;
       return;
     }

@@ -47,10 +47,10 @@ struct DialogMetrics {
 };
 
 DialogMetrics MakeMetrics(int dpi) {
-  DialogMetrics made{CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                 L"MS Sans Serif"),
-                     0, 0};
+  DialogMetrics made{
+      CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"),
+      0, 0};
   if (made.font == nullptr) made.font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HDC screen = GetDC(nullptr);
   HGDIOBJ old = SelectObject(screen, made.font);
@@ -135,7 +135,8 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
       SetFocus(GetAncestor(window, GA_ROOT));
       return 0;
     case WM_CHAR:
-      if (events != nullptr && LayerOf(window) != nullptr) events->character(LayerOf(window), static_cast<unsigned>(wParam));
+      if (events != nullptr && LayerOf(window) != nullptr)
+        events->character(LayerOf(window), static_cast<unsigned>(wParam));
       return 0;
     case WM_DPICHANGED: {
       const auto* r = reinterpret_cast<const RECT*>(lParam);
@@ -158,9 +159,7 @@ LRESULT CommonMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
       if (events != nullptr && LayerOf(window) != nullptr && !paths.empty()) events->dropped(LayerOf(window), paths);
       return 0;
     }
-    default:
-      *handled = false;
-      return 0;
+    default: *handled = false; return 0;
   }
 }
 
@@ -256,12 +255,27 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
       break;
     case NativeClass::Pane: shown = child & ~DWORD{0xFFFF}; break;
     case NativeClass::Static: className = WC_STATICW; break;
-    case NativeClass::Edit: className = WC_EDITW; shown = child | ES_AUTOHSCROLL; break;  // the template's border only
-    case NativeClass::Button: className = WC_BUTTONW; shown = ButtonStyle(child); break;
-    case NativeClass::ComboBox: className = WC_COMBOBOXW; shown = child | WS_VSCROLL; break;
+    case NativeClass::Edit:
+      className = WC_EDITW;
+      shown = child | ES_AUTOHSCROLL;
+      break;  // the template's border only
+    case NativeClass::Button:
+      className = WC_BUTTONW;
+      shown = ButtonStyle(child);
+      break;
+    case NativeClass::ComboBox:
+      className = WC_COMBOBOXW;
+      shown = child | WS_VSCROLL;
+      break;
     // Focused by a click, so that the arrow keys then move between the tabs as a person expects.
-    case NativeClass::TabControl: className = WC_TABCONTROLW; shown = child | TCS_FOCUSONBUTTONDOWN; break;
-    case NativeClass::Icon: className = IconClass; shown = child & ~DWORD{0xFFFF}; break;
+    case NativeClass::TabControl:
+      className = WC_TABCONTROLW;
+      shown = child | TCS_FOCUSONBUTTONDOWN;
+      break;
+    case NativeClass::Icon:
+      className = IconClass;
+      shown = child & ~DWORD{0xFFFF};
+      break;
   }
   const std::wstring caption = Wide(text);
   HWND window = CreateWindowExW(exStyle, className, kind == NativeClass::Icon ? L"" : caption.c_str(), shown, rect.x,
@@ -270,8 +284,8 @@ NativeWindow CreateNative(NativeClass kind, NativeWindow parent, LayerWindow lay
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(layer));
   if (kind != NativeClass::Frame) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(dpi)), FALSE);
   if (kind == NativeClass::TabControl)
-    tabControlProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
+    tabControlProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabControlProc)));
   if (kind == NativeClass::Icon) AttachIconControl(window, std::atoi(std::string(text).c_str()));
   return window;
 }
@@ -326,7 +340,8 @@ void SetNativeMenu(NativeWindow frame, const std::vector<NativeMenuPopup>& popup
 
 void EnableNativeMenuItem(NativeWindow frame, int command, bool enabled) {
   HMENU menu = GetMenu(AsWindow(frame));
-  if (menu != nullptr) EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  if (menu != nullptr)
+    EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 namespace {
@@ -364,7 +379,8 @@ void FitNativeClient(NativeWindow frame, int width, int height, int dpi) {
     RECT now{};
     GetWindowRect(window, &now);
     SetWindowPos(window, nullptr, 0, 0, (now.right - now.left) + std::max(0L, width - client.right),
-                 (now.bottom - now.top) + std::max(0L, height - client.bottom), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 (now.bottom - now.top) + std::max(0L, height - client.bottom),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -408,6 +424,5 @@ int StartupShowCommand() {
 }
 
 void SetNativeEvents(const NativeEvents* table) { events = table; }
-
 
 }  // namespace win32

@@ -45,7 +45,8 @@ std::vector<NativeMenuPopup> MenuOf(HMENU menu) {
   std::vector<NativeMenuPopup> popups;
   for (const Menu::Popup& popup : menu->popups) {
     NativeMenuPopup shown{popup.text, {}};
-    for (const MenuItem& item : popup.items) shown.items.push_back({item.separator, item.text, item.command, item.enabled});
+    for (const MenuItem& item : popup.items)
+      shown.items.push_back({item.separator, item.text, item.command, item.enabled});
     popups.push_back(std::move(shown));
   }
   return popups;
@@ -61,7 +62,8 @@ void MirrorItems(HWND window, Mirror& mirror, bool tabs) {
   }
   for (int i = shown; i < count; ++i) AppendNativeItem(mirror.native, window->items[static_cast<std::size_t>(i)].text);
   const int selection = kit::Selection(window);
-  if (SelectedNativeItem(mirror.native) != selection && !(tabs && selection < 0)) SelectNativeItem(mirror.native, selection);
+  if (SelectedNativeItem(mirror.native) != selection && !(tabs && selection < 0))
+    SelectNativeItem(mirror.native, selection);
 }
 
 // The show command the program was started with, for the first showing of a top-level window
@@ -117,7 +119,9 @@ int DpiOf(HWND window) {
   return mirror != nullptr ? mirror->dpi : NativeDpi(nullptr);
 }
 
-NativeRect PixelsOf(kit::Units units, int dpi) { return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy, dpi); }
+NativeRect PixelsOf(kit::Units units, int dpi) {
+  return DialogUnitsToPixels(units.x, units.y, units.cx, units.cy, dpi);
+}
 NativeRect ScaledPixels(HWND window, int dpi) {
   return {kit::AtDpi(window->pixelX, dpi), kit::AtDpi(window->pixelY, dpi), kit::AtDpi(window->pixelWidth, dpi),
           kit::AtDpi(window->pixelHeight, dpi)};
@@ -171,7 +175,8 @@ NativeWindow MakeControl(HWND window) {
 void FitFrame(HWND window, Mirror& mirror) {
   RECT client{};
   GetClientRect(window, &client);
-  FitNativeClient(mirror.native, kit::AtDpi(client.right, mirror.dpi), kit::AtDpi(client.bottom, mirror.dpi), mirror.dpi);
+  FitNativeClient(mirror.native, kit::AtDpi(client.right, mirror.dpi), kit::AtDpi(client.bottom, mirror.dpi),
+                  mirror.dpi);
 }
 
 NativeRect ScreenWorkArea() {
@@ -186,8 +191,8 @@ void PlaceFrame(HWND window, Mirror& mirror) {
   if (mirror.placed) return;
   const NativeRect area = ScreenWorkArea();
   NativeRect bounds = NativeBounds(mirror.native);
-  const kit::Point at = kit::TopLevelPlace(window, {area.x, area.y, area.width, area.height}, mirror.dpi,
-                                           bounds.width, bounds.height);
+  const kit::Point at =
+      kit::TopLevelPlace(window, {area.x, area.y, area.width, area.height}, mirror.dpi, bounds.width, bounds.height);
   bounds.x = at.x;
   bounds.y = at.y;
   MoveNative(mirror.native, bounds);
@@ -286,7 +291,8 @@ void Created(HWND window) {
     FitFrame(window, added);  // with its menu bar, now that it has it
     PlaceFrame(window, added);
   }
-  if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent)) FitAroundPage(window);
+  if (window->kind == WindowKind::Dialog && !IsPopupDialog(window) && IsTabControlWindow(window->parent))
+    FitAroundPage(window);
 }
 
 // The main window or a popup dialog on a screen of another resolution: every window in it made
@@ -350,10 +356,12 @@ void Command(LayerWindow layer, int command) { kit::PersonChoseCommand(Echo, AsL
 void Closed(LayerWindow layer) { kit::PersonClosed(Echo, AsLayer(layer)); }
 void Character(LayerWindow layer, unsigned character) { kit::PersonTypedCharacter(Echo, AsLayer(layer), character); }
 void Ticked(LayerWindow layer, std::uintptr_t id) { kit::TimerTicked(AsLayer(layer), id); }
-void Dropped(LayerWindow layer, std::vector<std::string> paths) { kit::PersonDropped(Echo, AsLayer(layer), std::move(paths)); }
+void Dropped(LayerWindow layer, std::vector<std::string> paths) {
+  kit::PersonDropped(Echo, AsLayer(layer), std::move(paths));
+}
 
-constexpr NativeEvents PersonEvents = {Typed, Clicked, Picked, PickedTab, Command, Closed, Character, Ticked, Dropped,
-                                       DpiChanged};
+constexpr NativeEvents PersonEvents = {Typed,  Clicked,   Picked, PickedTab, Command,
+                                       Closed, Character, Ticked, Dropped,   DpiChanged};
 
 // ---------------------------------------------------------------------------------------------
 // Prompts, the loop and the desktop.
@@ -372,14 +380,8 @@ int ShowMessageBox(HWND owner, std::string_view text, std::string_view caption, 
 }
 
 bool ShowFileDialog(const FileDialogRequest& request, FileDialogAnswer& answer) {
-  const NativeFileDialog shown{request.save,
-                               OwnerOf(request.owner),
-                               request.title,
-                               request.filters,
-                               request.hasInitialDir,
-                               request.initialDir,
-                               request.flags,
-                               request.defaultExtension};
+  const NativeFileDialog shown{request.save,          OwnerOf(request.owner), request.title, request.filters,
+                               request.hasInitialDir, request.initialDir,     request.flags, request.defaultExtension};
   kit::EnterModalPrompt();
   const bool chosen = RunNativeFileDialog(shown, answer.path);
   kit::LeaveModalPrompt();

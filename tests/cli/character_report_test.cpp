@@ -54,11 +54,13 @@ class CharacterReportTest : public ::testing::Test {
 
 TEST_F(CharacterReportTest, JsonHoldsTheStoredValuesAndWhatThePagesShow) {
   const CharacterImage image = Named(
+      // clang-format off
       MakeCharacter({{&fields::charClass, 12},      {&fields::racialEnemy, 0},    {&fields::thac0, -5},
                      {&fields::race, 1},            {&fields::dexterity, 13},     {&fields::openLocksBase, 20},
                      {&fields::stealthBase, 0},     {&fields::findTrapsBase, 250}, {&fields::pickPocketsBase, 240},
                      {&fields::playerModel, 0x6101}, {&fields::gender, 3},         {&fields::alignment, 0x14},
                      {&fields::specialist, 0},      {&fields::strength, 30}}),
+      // clang-format on
       "Ajantis");
   const Json json = ShowAsJson(image);
 
@@ -74,7 +76,7 @@ TEST_F(CharacterReportTest, JsonHoldsTheStoredValuesAndWhatThePagesShow) {
   }
   EXPECT_EQ(json["fields"]["thac0"], -5);
   EXPECT_EQ(json["fields"]["racialEnemy"], 0);  // no write-time default
-  EXPECT_EQ(json["fields"]["strength"], 30);     // no cap: nothing was committed
+  EXPECT_EQ(json["fields"]["strength"], 30);    // no cap: nothing was committed
 
   EXPECT_EQ(json["effective"], (Json{{"OpenLocks", 30}, {"Stealth", 10}, {"FindTraps", 255}, {"PickPockets", 255}}));
   EXPECT_EQ(json["shown"], (Json{{"race", "Human"},
@@ -93,11 +95,11 @@ TEST_F(CharacterReportTest, ShownListsFollowTheClassAsThePageDoes) {
     const char* shownSpecialist;
   };
   const Row rows[] = {
-      {12, 113, 0x800, "Ogre", "---"},    // a ranger: its enemy; the specialist list is forced to "---"
-      {2, 113, 0x800, "---", "---"},      // a fighter: both lists disabled
-      {14, 113, 0x800, "---", "Invoker"}, // a cleric/mage
-      {18, 105, 0x40, "---", "---"},      // a code the enemy list does not hold
-      {40, 113, 0x800, "---", "---"},     // a class outside the table
+      {12, 113, 0x800, "Ogre", "---"},     // a ranger: its enemy; the specialist list is forced to "---"
+      {2, 113, 0x800, "---", "---"},       // a fighter: both lists disabled
+      {14, 113, 0x800, "---", "Invoker"},  // a cleric/mage
+      {18, 105, 0x40, "---", "---"},       // a code the enemy list does not hold
+      {40, 113, 0x800, "---", "---"},      // a class outside the table
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.charClass);
@@ -134,19 +136,36 @@ TEST_F(CharacterReportTest, EachOfManyFilesShowsAsItDoesAlone) {
   // skills that move the effective values, a short file whose later fields read 0, and lists set
   // to codes they do not hold.
   const std::vector<CharacterImage> characters = {
-      Named(MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 113}, {&fields::race, 1},
-                           {&fields::gender, 1}, {&fields::strength, 18}, {&fields::strengthPercent, 77},
-                           {&fields::openLocksBase, 20}, {&fields::dexterity, 17}}),
+      Named(MakeCharacter({{&fields::charClass, 12},
+                           {&fields::racialEnemy, 113},
+                           {&fields::race, 1},
+                           {&fields::gender, 1},
+                           {&fields::strength, 18},
+                           {&fields::strengthPercent, 77},
+                           {&fields::openLocksBase, 20},
+                           {&fields::dexterity, 17}}),
             "Ranger"),
-      Named(MakeCharacter({{&fields::charClass, 14}, {&fields::specialist, 0x800}, {&fields::race, 3},
-                           {&fields::gender, 2}, {&fields::alignment, 0x14}, {&fields::thac0, -5}, {&fields::profBow, 3}}),
+      Named(MakeCharacter({{&fields::charClass, 14},
+                           {&fields::specialist, 0x800},
+                           {&fields::race, 3},
+                           {&fields::gender, 2},
+                           {&fields::alignment, 0x14},
+                           {&fields::thac0, -5},
+                           {&fields::profBow, 3}}),
             "Mage"),
-      Named(MakeCharacter({{&fields::charClass, 2}, {&fields::racialEnemy, 113}, {&fields::specialist, 0x800},
-                           {&fields::race, 5}, {&fields::playerModel, 0x6101}, {&fields::findTrapsBase, 250}}),
+      Named(MakeCharacter({{&fields::charClass, 2},
+                           {&fields::racialEnemy, 113},
+                           {&fields::specialist, 0x800},
+                           {&fields::race, 5},
+                           {&fields::playerModel, 0x6101},
+                           {&fields::findTrapsBase, 250}}),
             "Fighter"),
       MakeCharacter({{&fields::charClass, 12}, {&fields::racialEnemy, 113}}, 700),
-      Named(MakeCharacter({{&fields::charClass, 40}, {&fields::race, 99}, {&fields::alignment, 0x77},
-                           {&fields::gender, 3}, {&fields::racialEnemy, 105}}),
+      Named(MakeCharacter({{&fields::charClass, 40},
+                           {&fields::race, 99},
+                           {&fields::alignment, 0x77},
+                           {&fields::gender, 3},
+                           {&fields::racialEnemy, 105}}),
             "Odd"),
   };
   const ScratchFolder folder;
@@ -164,7 +183,8 @@ TEST_F(CharacterReportTest, EachOfManyFilesShowsAsItDoesAlone) {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (reversed) std::ranges::reverse(order);
     headless::Install();
-    for (const std::size_t i : order) EXPECT_EQ(ShowAfterTheOthers(files[i]), alone[i]) << files[i] << "\n" << alone[i].text;
+    for (const std::size_t i : order)
+      EXPECT_EQ(ShowAfterTheOthers(files[i]), alone[i]) << files[i] << "\n" << alone[i].text;
   }
 }
 
@@ -205,6 +225,7 @@ TEST(EscapedForTerminalTest, EscapesWhatATerminalWouldActOnAndStrayBytes) {
     std::string escaped;
   };
   const Row rows[] = {
+      // clang-format off
       {"a plain name",                 "hero.chr",                "hero.chr"},
       {"letters beyond ASCII",         "\xc3\xa9 \xf0\x9f\x98\x80", "\xc3\xa9 \xf0\x9f\x98\x80"},
       {"U+FFFD itself",                "\xef\xbf\xbd.chr",          "\xef\xbf\xbd.chr"},
@@ -215,7 +236,12 @@ TEST(EscapedForTerminalTest, EscapesWhatATerminalWouldActOnAndStrayBytes) {
       {"CSI as U+009B",                "\xc2\x9b" "2J",           "\\xc2\\x9b2J"},
       {"the first C1 control",         "\xc2\x80",                "\\xc2\\x80"},
       {"the first letter past C1",     "\xc2\xa0",                "\xc2\xa0"},
-      {"U+202E right-to-left override", "a\xe2\x80\xae" "rhc.exe", "a\\xe2\\x80\\xaerhc.exe"},
+      // clang-format on
+      {"U+202E right-to-left override",
+       "a\xe2\x80\xae"
+       "rhc.exe",
+       "a\\xe2\\x80\\xaerhc.exe"},
+      // clang-format off
       {"U+202A left-to-right embedding", "\xe2\x80\xaa",          "\\xe2\\x80\\xaa"},
       {"U+2066 left-to-right isolate", "\xe2\x81\xa6",            "\\xe2\\x81\\xa6"},
       {"U+2069 pop directional isolate", "\xe2\x81\xa9",          "\\xe2\\x81\\xa9"},
@@ -233,6 +259,7 @@ TEST(EscapedForTerminalTest, EscapesWhatATerminalWouldActOnAndStrayBytes) {
       {"a backslash before an x",      "a\\x41",                  "a\\\\x41"},
       {"two backslashes",              "\\\\",                    "\\\\\\"},
       {"a backslash before an escape", "\\\x1b",                  "\\\\\\x1b"},
+      // clang-format on
   };
   for (const Row& row : rows) {
     EXPECT_EQ(EscapedForTerminal(row.text), row.escaped) << row.what;
@@ -264,7 +291,10 @@ TEST(EscapedForTerminalTest, EveryShortTextReadsBackExactlyAndSafely) {
 
 TEST_F(CharacterReportTest, JsonNamesEveryFileApartAndAsTheTextDoes) {
   const CharacterImage image = Named(MakeCharacter(), "Bad\x1b]0;X\x07\x9b");
-  const char* const files[] = {"\xff.chr", "\xef\xbf\xbd.chr", "\x1b[2J.chr", "\xe2\x80\xae" "rhc.chr", "a\\x41.chr"};
+  const char* const files[] = {"\xff.chr", "\xef\xbf\xbd.chr", "\x1b[2J.chr",
+                               "\xe2\x80\xae"
+                               "rhc.chr",
+                               "a\\x41.chr"};
   std::vector<std::string> shown;
   for (const std::string file : files) {
     const std::string line = ShowJson(DescribeCharacter(file, image));
@@ -285,10 +315,14 @@ TEST_F(CharacterReportTest, JsonNamesEveryFileApartAndAsTheTextDoes) {
 }
 
 TEST_F(CharacterReportTest, TextHasOneAlignedLineAField) {
-  const CharacterImage image = Named(MakeCharacter({{&fields::charClass, 2}, {&fields::racialEnemy, 113},
-                                                    {&fields::gender, 1}, {&fields::race, 1},
-                                                    {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
-                                                    {&fields::thac0, -5}, {&fields::profBow, 3}}),
+  const CharacterImage image = Named(MakeCharacter({{&fields::charClass, 2},
+                                                    {&fields::racialEnemy, 113},
+                                                    {&fields::gender, 1},
+                                                    {&fields::race, 1},
+                                                    {&fields::dexterity, 13},
+                                                    {&fields::openLocksBase, 20},
+                                                    {&fields::thac0, -5},
+                                                    {&fields::profBow, 3}}),
                                      "Ajantis");
   const std::string text = ShowText(DescribeCharacter("hero.chr", image));
   EXPECT_EQ(TextLineOf(text, "file"), "file hero.chr");
@@ -349,8 +383,8 @@ TEST_F(CharacterReportTest, DiffListsTheNamedFieldsThenTheOtherBytes) {
 // Dexterity adjustments exceed reads below zero, and a diff of bases that keep the skill reads so.
 TEST_F(CharacterReportTest, ThiefSkillBasesReadBesideTheEffectiveSkill) {
   // A Human with Dexterity 13 adds only the skill's constant: Open Locks 10, Find Traps 5.
-  const CharacterImage a = MakeCharacter({{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
-                                          {&fields::findTrapsBase, 250}});
+  const CharacterImage a = MakeCharacter(
+      {{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::openLocksBase, 20}, {&fields::findTrapsBase, 250}});
   struct Row {
     const char* name;
     std::string line;

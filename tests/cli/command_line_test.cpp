@@ -118,8 +118,9 @@ TEST_F(CommandLineTest, UsageErrorsExitWith2) {
             "skaldrun-cli: hero.chr: strength: the edit takes digits only, not \"1x\"\n");
   EXPECT_EQ(Cli({"set", "hero.chr", "strength="}).err,
             "skaldrun-cli: hero.chr: strength: empty value; give 0 to store 0\n");
-  EXPECT_EQ(Cli({"list", "hero.chr"}).err,
-            "skaldrun-cli: unknown command \"list\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n");
+  EXPECT_EQ(
+      Cli({"list", "hero.chr"}).err,
+      "skaldrun-cli: unknown command \"list\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n");
   EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), MakeCharacter().bytes);
 }
 
@@ -175,7 +176,8 @@ TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
 
   const Outcome unwritable = Cli({"set", "hero.chr", "--output", "no/such/folder.chr", "strength=3"});
   EXPECT_EQ(unwritable.exitCode, 3);
-  EXPECT_EQ(unwritable.err, "skaldrun-cli: no/such/folder.chr: Error opening file, no/such/folder.chr (No such file or directory)\n");
+  EXPECT_EQ(unwritable.err,
+            "skaldrun-cli: no/such/folder.chr: Error opening file, no/such/folder.chr (No such file or directory)\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hero.chr", "wrong.chr"}));
 }
 

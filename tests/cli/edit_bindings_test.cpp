@@ -99,7 +99,8 @@ TEST(EditBindings, EveryFieldIsEditedUnderItsNameOrKnownAsNotEdited) {
   for (const Field* field : CharacterFields) {
     SCOPED_TRACE(field->name);
     int named = 0;
-    for (const EditBinding& binding : EditBindings) named += binding.field == field && std::string(binding.name) == field->name;
+    for (const EditBinding& binding : EditBindings)
+      named += binding.field == field && std::string(binding.name) == field->name;
     int notEdited = 0;
     for (const NotEditedField& entry : NotEditedFields) notEdited += entry.field == field ? 1 : 0;
     EXPECT_EQ(named + notEdited, 1);
@@ -141,6 +142,7 @@ TEST(EditBindings, AnUnknownNameSuggestsTheNearestOnes) {
     std::vector<std::string> nearest;
   };
   const Row rows[] = {
+      // clang-format off
       {"str",          {"strength", "strengthPercent"}},
       {"STR",          {"strength", "strengthPercent"}},
       {"save",         {"saveDeath", "saveWands", "savePolymorph", "saveBreath", "saveSpell"}},
@@ -151,6 +153,7 @@ TEST(EditBindings, AnUnknownNameSuggestsTheNearestOnes) {
       {"xyz",          {}},
       {"/output",      {}},
       {"",             {}},
+      // clang-format on
   };
   for (const Row& row : rows) EXPECT_EQ(NearestNames(row.name), row.nearest) << row.name;
 
@@ -238,10 +241,14 @@ TEST(ParseAssignment, RefusesWithOneLineNamingTheFieldAndWhy) {
       {"gender=males", "gender: the buttons are \"Male\" and \"Female\", not \"males\""},
       {"gender=1", "gender: the buttons are \"Male\" and \"Female\", not \"1\""},
       {"maxQuantities=yes", "maxQuantities: the check box takes 0 or 1, not \"yes\""},
-      {"signature=CHR V1.0", "signature: no page of the editor edits this field: it is checked when the file is loaded and never written"},
-      {"currentHitPoints=5", "currentHitPoints: no page of the editor edits this field: the Special page stores maxHitPoints here as well; set maxHitPoints"},
-      {"openLocksBase=5", "openLocksBase: no page of the editor edits this field: the Special page takes the effective value; set OpenLocks"},
-      {"pickPocketsBase=5", "pickPocketsBase: no page of the editor edits this field: the Special page takes the effective value; set PickPockets"},
+      {"signature=CHR V1.0",
+       "signature: no page of the editor edits this field: it is checked when the file is loaded and never written"},
+      {"currentHitPoints=5",
+       "currentHitPoints: no page of the editor edits this field: the Special page stores maxHitPoints here as well; set maxHitPoints"},
+      {"openLocksBase=5",
+       "openLocksBase: no page of the editor edits this field: the Special page takes the effective value; set OpenLocks"},
+      {"pickPocketsBase=5",
+       "pickPocketsBase: no page of the editor edits this field: the Special page takes the effective value; set PickPockets"},
       {"itemCount=5", "itemCount: no page of the editor edits this field: it counts the item records"},
       {"bodyLength=5", "bodyLength: no page of the editor edits this field: it tells where the item table ends"},
   };
@@ -289,7 +296,8 @@ TEST(EditBindings, WhatEachNameTakesComesFromItsRow) {
       case EntryKind::SignedEdit: EXPECT_NE(text.find("1 signed byte (-128 to 127)"), std::string::npos) << text; break;
       case EntryKind::ChoiceList:
         for (const ChoiceEntry& choice : binding.choices)
-          EXPECT_NE(text.find("\"" + std::string(choice.name) + "\""), std::string::npos) << binding.name << ": " << choice.name;
+          EXPECT_NE(text.find("\"" + std::string(choice.name) + "\""), std::string::npos)
+              << binding.name << ": " << choice.name;
         break;
       case EntryKind::GenderRadio: EXPECT_EQ(text, "Male or Female"); break;
       case EntryKind::CheckBox: EXPECT_EQ(text.rfind("0 or 1", 0), 0u) << text; break;

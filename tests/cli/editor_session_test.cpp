@@ -96,16 +96,22 @@ CharacterImage Changed(CharacterImage image, std::initializer_list<FieldSetting>
 // max-quantities step has something to change; the pattern bytes stay everywhere else.
 CharacterImage Fighter() {
   CharacterImage image = Changed(MakeCharacter({}, 1000), {
+                                                              // clang-format off
       {&fields::strength, 12},       {&fields::strengthPercent, 0}, {&fields::dexterity, 13},
       {&fields::constitution, 14},   {&fields::intelligence, 10},   {&fields::wisdom, 9},
       {&fields::charisma, 11},       {&fields::gender, 1},          {&fields::race, 1},
       {&fields::charClass, 2},       {&fields::alignment, 0x11},    {&fields::racialEnemy, 0},
       {&fields::specialist, 0x4000}, {&fields::openLocksBase, 20},  {&fields::stealthBase, 0},
       {&fields::findTrapsBase, 0},   {&fields::pickPocketsBase, 0}, {&fields::maxHitPoints, 40},
-      {&fields::currentHitPoints, 30}, {&fields::playerModel, 0x6100}, {&fields::numAttacks, 1},
-      {&fields::level1, 5},          {&fields::thac0, 15},          {&fields::bodyLength, 860},
-      {&fields::itemCount, 3},
-  });
+                                                              // clang-format on
+                                                              {&fields::currentHitPoints, 30},
+                                                              {&fields::playerModel, 0x6100},
+                                                              {&fields::numAttacks, 1},
+                                                              {&fields::level1, 5},
+                                                              {&fields::thac0, 15},
+                                                              {&fields::bodyLength, 860},
+                                                              {&fields::itemCount, 3},
+                                                          });
   const std::uint32_t tableStart = 100 + 860 - 60;
   for (std::uint32_t slot = 0; slot < 37; ++slot) WriteU16(image, tableStart - 80 + 2 * slot, 0xFFFF);
   WriteU16(image, tableStart - 80, 1);
@@ -152,41 +158,70 @@ TEST_F(EditorSessionTest, SetWritesWhatTheSameEntriesOfAPersonWrite) {
   const CharacterImage ranger = Changed(fighter, {{&fields::charClass, 12}, {&fields::racialEnemy, 0}});
   const CharacterImage noSkills = Changed(fighter, {{&fields::openLocksBase, 0}});
   const CharacterImage mage = Changed(fighter, {{&fields::charClass, 1}, {&fields::specialist, 0x800}});
-  const CharacterImage strong = Changed(fighter, {{&fields::maxHitPoints, 40000}, {&fields::numAttacks, 9},
-                                                  {&fields::level1, 30}, {&fields::strength, 18}});
+  const CharacterImage strong = Changed(
+      fighter,
+      {{&fields::maxHitPoints, 40000}, {&fields::numAttacks, 9}, {&fields::level1, 30}, {&fields::strength, 18}});
   const SetCase cases[] = {
-      {"caps on the Standard page", fighter, {"strength=30", "dexterity=18", "charisma=0"},
-       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(0, IDC_STANDARD_CHARISMA, "0")}},
-      {"exceptional strength", fighter, {"strength=18", "strengthPercent=150"},
+      {"caps on the Standard page",
+       fighter,
+       {"strength=30", "dexterity=18", "charisma=0"},
+       {Type(0, IDC_STANDARD_STRENGTH, "30"), Type(0, IDC_STANDARD_DEXTERITY, "18"),
+        Type(0, IDC_STANDARD_CHARISMA, "0")}},
+      {"exceptional strength",
+       fighter,
+       {"strength=18", "strengthPercent=150"},
        {Type(0, IDC_STANDARD_STRENGTH, "18"), Type(0, IDC_STANDARD_STRENGTH_PERCENT, "150")}},
-      {"a typed value commits with the next pick", fighter, {"strength=20", "charClass=Mage", "specialist=Invoker"},
+      {"a typed value commits with the next pick",
+       fighter,
+       {"strength=20", "charClass=Mage", "specialist=Invoker"},
        {Type(0, IDC_STANDARD_STRENGTH, "20"), Pick(0, IDC_STANDARD_CLASS, 0), Pick(0, IDC_STANDARD_SPECIALIST, 5)}},
-      {"a new ranger picks its enemy", fighter, {"charClass=Ranger", "racialEnemy=Ogre"},
+      {"a new ranger picks its enemy",
+       fighter,
+       {"charClass=Ranger", "racialEnemy=Ogre"},
        {Pick(0, IDC_STANDARD_CLASS, 11), Pick(0, IDC_STANDARD_RACIAL_ENEMY, 7)}},
-      {"a new ranger without an enemy gets the default", fighter, {"charClass=Cleric/Ranger"},
+      {"a new ranger without an enemy gets the default",
+       fighter,
+       {"charClass=Cleric/Ranger"},
        {Pick(0, IDC_STANDARD_CLASS, 17)}},
       {"a ranger's enemy of 0 becomes the default at Save", ranger, {"lore=5"}, {Type(2, IDC_ADVANCED_LORE, "5")}},
-      {"a mage turned fighter keeps its specialist byte", mage, {"charClass=Fighter"}, {Pick(0, IDC_STANDARD_CLASS, 1)}},
-      {"--- in the class list keeps the class", fighter, {"charClass=---", "alignment=True Neutral"},
+      {"a mage turned fighter keeps its specialist byte",
+       mage,
+       {"charClass=Fighter"},
+       {Pick(0, IDC_STANDARD_CLASS, 1)}},
+      {"--- in the class list keeps the class",
+       fighter,
+       {"charClass=---", "alignment=True Neutral"},
        {Pick(0, IDC_STANDARD_CLASS, 18), Pick(0, IDC_STANDARD_ALIGNMENT, 4)}},
-      {"gender is a click stored at the next commit", fighter, {"gender=Female", "race=Elf"},
+      {"gender is a click stored at the next commit",
+       fighter,
+       {"gender=Female", "race=Elf"},
        {Click(0, IDC_STANDARD_FEMALE), Pick(0, IDC_STANDARD_RACE, 1)}},
-      {"thief skills keep their effective values", fighter, {"dexterity=18", "race=Dwarf"},
+      {"thief skills keep their effective values",
+       fighter,
+       {"dexterity=18", "race=Dwarf"},
        {Type(0, IDC_STANDARD_DEXTERITY, "18"), Pick(0, IDC_STANDARD_RACE, 3)}},
       // Entered in the order given, the Special page would store bases first and Dexterity would move them.
-      {"pages in tab order whatever the order given", noSkills, {"saveSpell=3", "Stealth=30", "dexterity=18"},
-       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(1, IDC_SPECIAL_STEALTH, "30"), Type(2, IDC_ADVANCED_SAVE_SPELL, "3")}},
-      {"the Special page's edits and a shared model code", fighter,
+      {"pages in tab order whatever the order given",
+       noSkills,
+       {"saveSpell=3", "Stealth=30", "dexterity=18"},
+       {Type(0, IDC_STANDARD_DEXTERITY, "18"), Type(1, IDC_SPECIAL_STEALTH, "30"),
+        Type(2, IDC_ADVANCED_SAVE_SPELL, "3")}},
+      {"the Special page's edits and a shared model code",
+       fighter,
        {"Stealth=300", "profBow=9", "numAttacks=4", "maxHitPoints=32621", "playerModel=Male/Half-Elf/Fighter"},
        {Type(1, IDC_SPECIAL_STEALTH, "300"), Type(1, IDC_SPECIAL_BOW, "9"), Type(1, IDC_SPECIAL_ATTACKS, "4"),
         Type(1, IDC_SPECIAL_HIT_POINTS, "32621"), Pick(1, IDC_SPECIAL_PLAYER_MODEL, 14)}},
       {"max quantities reach the item table", fighter, {"maxQuantities=1"}, {Click(1, IDC_SPECIAL_MAX_QUANTITIES)}},
       {"visiting the Special page caps what it shows", strong, {"maxQuantities=0"}, {Visit(1)}},
-      {"the Advanced page", strong, {"thac0=-5", "level2=25", "saveDeath=300", "level3=0", "lore=07"},
+      {"the Advanced page",
+       strong,
+       {"thac0=-5", "level2=25", "saveDeath=300", "level3=0", "lore=07"},
        {Type(2, IDC_ADVANCED_THAC0, "-5"), Type(2, IDC_ADVANCED_LEVEL2, "25"), Type(2, IDC_ADVANCED_SAVE_DEATH, "300"),
         Type(2, IDC_ADVANCED_LEVEL3, "0"), Type(2, IDC_ADVANCED_LORE, "07")}},
       {"THAC0 out of the byte's range", fighter, {"thac0=-300"}, {Type(2, IDC_ADVANCED_THAC0, "-300")}},
-      {"the same field twice, the last one stays", fighter, {"strength=5", "level1=3", "strength=7"},
+      {"the same field twice, the last one stays",
+       fighter,
+       {"strength=5", "level1=3", "strength=7"},
        {Type(0, IDC_STANDARD_STRENGTH, "5"), Type(0, IDC_STANDARD_STRENGTH, "7"), Type(2, IDC_ADVANCED_LEVEL1, "3")}},
   };
   for (const SetCase& row : cases) {
@@ -289,7 +324,8 @@ TEST_F(EditorSessionTest, AValueAPageWouldNotTakeThenIsRefusedAndNothingIsWritte
   const Row rows[] = {
       {{"racialEnemy=Ogre"},
        "racialEnemy: the list is disabled while the class is \"Fighter\", which is not a ranger class"},
-      {{"specialist=Invoker"}, "specialist: the list is disabled while the class is \"Fighter\", which is not a mage class"},
+      {{"specialist=Invoker"},
+       "specialist: the list is disabled while the class is \"Fighter\", which is not a mage class"},
       // The class is picked first whatever the order given, as the page's controls come.
       {{"specialist=Invoker", "charClass=Ranger"},
        "specialist: the list is disabled while the class is \"Ranger\", which is not a mage class"},
@@ -377,33 +413,33 @@ TEST_F(EditorSessionTest, CapsAreNotedAndFieldsBeyondTheEndRefused) {
   Put("hero.chr", fighter);
   std::vector<std::string> errors;
   std::vector<std::string> notes;
-  ASSERT_EQ(RunSet({"hero.chr", std::nullopt, false, Entries({"strength=300", "dexterity=18", "Stealth=999",
-                                                               "profBow=9", "lore=007", "thac0=-300"})},
+  ASSERT_EQ(RunSet({"hero.chr", std::nullopt, false,
+                    Entries({"strength=300", "dexterity=18", "Stealth=999", "profBow=9", "lore=007", "thac0=-300"})},
                    errors, &notes),
             ExitDone);
   EXPECT_TRUE(errors.empty());
   // First each value stored otherwise than typed, with the true reason; then every field not named
   // that the pages' commits changed in this patterned file, with its rule.
-  const std::string skillsStay = "the base moves so that the effective skill stays as it was after a race or dexterity change";
+  const std::string skillsStay =
+      "the base moves so that the effective skill stays as it was after a race or dexterity change";
   const std::string capOf7 = "the page shows and stores at most 7, the editor's cap";
-  EXPECT_EQ(notes, (std::vector<std::string>{
-                       "hero.chr: strength: 300 is stored as 25, the editor's cap",
-                       "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
-                       "hero.chr: profBow: 9 is stored as 7, the editor's cap",
-                       "hero.chr: thac0: -300 is stored as -44, the field is 1 signed byte (-128 to 127), so the value wraps around",
-                       "hero.chr: currentHitPoints: 30 -> 40: the Special page stores maxHitPoints here as well",
-                       "hero.chr: openLocksBase: 20 -> 5 (OpenLocks 30 -> 30): " + skillsStay,
-                       "hero.chr: findTrapsBase: 0 -> -5 (bytes 0 -> 251; FindTraps 5 -> 5): " + skillsStay,
-                       "hero.chr: pickPocketsBase: 0 -> -10 (bytes 0 -> 246; PickPockets 15 -> 15): " + skillsStay,
-                       "hero.chr: profLongSword: 101 -> 7: " + capOf7,
-                       "hero.chr: profShortSword: 138 -> 7: " + capOf7,
-                       "hero.chr: profSpear: 212 -> 7: " + capOf7,
-                       "hero.chr: profBlunt: 249 -> 7: " + capOf7,
-                       "hero.chr: profSpiked: 30 -> 7: " + capOf7,
-                       "hero.chr: profAxe: 67 -> 7: " + capOf7,
-                       "hero.chr: profMissile: 104 -> 7: " + capOf7,
-                       "hero.chr: level2: 40 -> 20: the page shows and stores at most 20, the editor's cap",
-                       "hero.chr: level3: 77 -> 20: the page shows and stores at most 20, the editor's cap"}));
+  EXPECT_EQ(
+      notes,
+      (std::vector<std::string>{
+          "hero.chr: strength: 300 is stored as 25, the editor's cap",
+          "hero.chr: Stealth: 999 is stored as 255, the editor's cap",
+          "hero.chr: profBow: 9 is stored as 7, the editor's cap",
+          "hero.chr: thac0: -300 is stored as -44, the field is 1 signed byte (-128 to 127), so the value wraps around",
+          "hero.chr: currentHitPoints: 30 -> 40: the Special page stores maxHitPoints here as well",
+          "hero.chr: openLocksBase: 20 -> 5 (OpenLocks 30 -> 30): " + skillsStay,
+          "hero.chr: findTrapsBase: 0 -> -5 (bytes 0 -> 251; FindTraps 5 -> 5): " + skillsStay,
+          "hero.chr: pickPocketsBase: 0 -> -10 (bytes 0 -> 246; PickPockets 15 -> 15): " + skillsStay,
+          "hero.chr: profLongSword: 101 -> 7: " + capOf7, "hero.chr: profShortSword: 138 -> 7: " + capOf7,
+          "hero.chr: profSpear: 212 -> 7: " + capOf7, "hero.chr: profBlunt: 249 -> 7: " + capOf7,
+          "hero.chr: profSpiked: 30 -> 7: " + capOf7, "hero.chr: profAxe: 67 -> 7: " + capOf7,
+          "hero.chr: profMissile: 104 -> 7: " + capOf7,
+          "hero.chr: level2: 40 -> 20: the page shows and stores at most 20, the editor's cap",
+          "hero.chr: level3: 77 -> 20: the page shows and stores at most 20, the editor's cap"}));
 
   const CharacterImage shortFile = MakeCharacter({}, 600);
   const std::string file = Put("short.chr", shortFile);
@@ -423,13 +459,18 @@ namespace {
 // the row is about: Strength 12 beside a percentage of 96, Dexterity 14, the four skills' bases.
 CharacterImage Thief() {
   CharacterImage thief = Changed(Fighter(), {
+                                                // clang-format off
       {&fields::charClass, 4},        {&fields::strengthPercent, 96}, {&fields::dexterity, 14},
       {&fields::openLocksBase, 20},   {&fields::stealthBase, 30},     {&fields::findTrapsBase, 25},
-      {&fields::pickPocketsBase, 35}, {&fields::currentHitPoints, 40}, {&fields::level2, 0},
-      {&fields::level3, 0},
-  });
-  for (const Field* proficiency : {&fields::profLongSword, &fields::profShortSword, &fields::profBow, &fields::profSpear,
-                                   &fields::profBlunt, &fields::profSpiked, &fields::profAxe, &fields::profMissile})
+                                                // clang-format on
+                                                {&fields::pickPocketsBase, 35},
+                                                {&fields::currentHitPoints, 40},
+                                                {&fields::level2, 0},
+                                                {&fields::level3, 0},
+                                            });
+  for (const Field* proficiency :
+       {&fields::profLongSword, &fields::profShortSword, &fields::profBow, &fields::profSpear, &fields::profBlunt,
+        &fields::profSpiked, &fields::profAxe, &fields::profMissile})
     StoreField(thief, *proficiency, 1);
   return thief;
 }
@@ -438,7 +479,8 @@ CharacterImage Thief() {
 // the save changed gets a line with the rule, and each value stored otherwise than typed its
 // true reason.
 TEST_F(EditorSessionTest, EveryChangeNotNamedIsNotedWithItsRule) {
-  const std::string skillsStay = "the base moves so that the effective skill stays as it was after a race or dexterity change";
+  const std::string skillsStay =
+      "the base moves so that the effective skill stays as it was after a race or dexterity change";
   const std::string percentRule = "the page shows and stores the percentage as 0 while strength is not 18";
   struct Row {
     const char* what;
@@ -446,31 +488,39 @@ TEST_F(EditorSessionTest, EveryChangeNotNamedIsNotedWithItsRule) {
     std::vector<std::string> notes;
   };
   const Row rows[] = {
-      {"the README's example", {"charClass=ranger", "racialEnemy=Carrion Crawler", "dexterity=18", "Stealth=60"},
+      {"the README's example",
+       {"charClass=ranger", "racialEnemy=Carrion Crawler", "dexterity=18", "Stealth=60"},
        {"hero.chr: openLocksBase: 20 -> 5 (OpenLocks 30 -> 30): " + skillsStay,
         "hero.chr: findTrapsBase: 25 -> 20 (FindTraps 30 -> 30): " + skillsStay,
         "hero.chr: pickPocketsBase: 35 -> 25 (PickPockets 50 -> 50): " + skillsStay,
         "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
-      {"a base below zero", {"race=Dwarf", "dexterity=25"},
+      {"a base below zero",
+       {"race=Dwarf", "dexterity=25"},
        {"hero.chr: openLocksBase: 20 -> -40 (bytes 20 -> 216; OpenLocks 30 -> 30): " + skillsStay,
         "hero.chr: stealthBase: 30 -> -5 (bytes 30 -> 251; Stealth 40 -> 40): " + skillsStay,
         "hero.chr: findTrapsBase: 25 -> -30 (bytes 25 -> 226; FindTraps 30 -> 30): " + skillsStay,
         "hero.chr: pickPocketsBase: 35 -> -10 (bytes 35 -> 246; PickPockets 50 -> 50): " + skillsStay,
         "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
-      {"the percentage beside a Strength that is not 18", {"strengthPercent=150"},
+      {"the percentage beside a Strength that is not 18",
+       {"strengthPercent=150"},
        {"hero.chr: strengthPercent: 150 is stored as 0, " + percentRule}},
-      {"the percentage's cap beside 18", {"strength=18", "strengthPercent=150"},
+      {"the percentage's cap beside 18",
+       {"strength=18", "strengthPercent=150"},
        {"hero.chr: strengthPercent: 150 is stored as 100, the editor's cap"}},
-      {"THAC0's byte wraps", {"thac0=200", "lore=30"},
+      {"THAC0's byte wraps",
+       {"thac0=200", "lore=30"},
        {"hero.chr: thac0: 200 is stored as -56, the field is 1 signed byte (-128 to 127), so the value wraps around",
         "hero.chr: strengthPercent: 96 -> 0: " + percentRule}},
-      {"the ranger's default enemy", {"charClass=Ranger"},
+      {"the ranger's default enemy",
+       {"charClass=Ranger"},
        {"hero.chr: strengthPercent: 96 -> 0: " + percentRule,
         "hero.chr: racialEnemy: 0 -> 104: a ranger class with no enemy gets the editor's default enemy at save"}},
-      {"max quantities", {"maxQuantities=1", "lore=30"},
+      {"max quantities",
+       {"maxQuantities=1", "lore=30"},
        {"hero.chr: strengthPercent: 96 -> 0: " + percentRule,
         "hero.chr: the quantities of 2 items: raised at save to the largest their width holds, as maxQuantities=1 asks"}},
-      {"both hit points", {"maxHitPoints=50", "strengthPercent=0"},
+      {"both hit points",
+       {"maxHitPoints=50", "strengthPercent=0"},
        {"hero.chr: currentHitPoints: 40 -> 50: the Special page stores maxHitPoints here as well"}},
       {"nothing else changed", {"strength=18", "strengthPercent=96"}, {}},
   };
@@ -521,7 +571,8 @@ TEST_F(EditorSessionTest, ADryRunWritesNothingAndTellsWhatASaveWould) {
   const std::vector<std::uint8_t> saved = ReadBytes(folder.Path("saved.chr"));
   std::filesystem::remove(folder.Path("saved.chr"));
 
-  for (const std::optional<std::string>& output : {std::optional<std::string>(), std::optional<std::string>("out.chr")}) {
+  for (const std::optional<std::string>& output :
+       {std::optional<std::string>(), std::optional<std::string>("out.chr")}) {
     std::vector<std::string> notes;
     CharacterImage wouldWrite;
     CharacterImage loaded;
@@ -542,8 +593,12 @@ TEST_F(EditorSessionTest, ADryRunWritesNothingAndTellsWhatASaveWould) {
 TEST_F(EditorSessionTest, TheFirstPagesShowWhatTheyShowWithAllThree) {
   const CharacterImage characters[] = {
       Fighter(),
-      Changed(Fighter(), {{&fields::charClass, 12}, {&fields::racialEnemy, 113}, {&fields::race, 3},
-                          {&fields::openLocksBase, 20}, {&fields::dexterity, 17}, {&fields::thac0, 200}}),
+      Changed(Fighter(), {{&fields::charClass, 12},
+                          {&fields::racialEnemy, 113},
+                          {&fields::race, 3},
+                          {&fields::openLocksBase, 20},
+                          {&fields::dexterity, 17},
+                          {&fields::thac0, 200}}),
       Changed(Fighter(), {{&fields::charClass, 14}, {&fields::specialist, 0x800}, {&fields::gender, 2}}),
       MakeCharacter({{&fields::charClass, 40}, {&fields::race, 99}}, 700),
   };

@@ -87,7 +87,8 @@ TEST_F(InterruptedRunTest, KilledAtAnyMomentItLeavesTheTargetWholeAndNoCopyAnywh
   int leftovers = 0;
   for (int kill = 0; kill < Kills; ++kill) {
     WriteBytes(target, old);
-    const pid_t child = StartCli(Characters(), Tmp(), work.Path(""), {"set", "hero.chr", "strength=7", "dexterity=15", "--backup"});
+    const pid_t child =
+        StartCli(Characters(), Tmp(), work.Path(""), {"set", "hero.chr", "strength=7", "dexterity=15", "--backup"});
     ::usleep(std::uniform_int_distribution<useconds_t>(0, 6000)(random));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);

@@ -66,13 +66,18 @@ TEST_F(RunCommandLineTest, OnlyTheDashedFormsAreOptions) {
     std::string err = {};
   };
   const Row rows[] = {
+      // clang-format off
       {"show a path",       {"show", "/saves/hero.chr"},           3, "/saves/hero.chr"},
       {"/json is a file",   {"show", "/json", "hero.chr"},          3, "/json"},
       {"/help is a file",   {"show", "/help"},                      3, "/help"},
       {"set a path",        {"set", "/saves/hero.chr", "strength=3"}, 3, "/saves/hero.chr"},
-      {"/output is a value", {"set", "hero.chr", "/output=x.chr"}, 2, "",
+      // clang-format on
+      {"/output is a value",
+       {"set", "hero.chr", "/output=x.chr"},
+       2,
+       "",
        "skaldrun-cli: hero.chr: /output: no such field; skaldrun-cli set --help lists every NAME\n"},
-      {"diff paths",        {"diff", "/a.chr", "hero.chr"},         3, "/a.chr"},
+      {"diff paths", {"diff", "/a.chr", "hero.chr"}, 3, "/a.chr"},
   };
   for (const Row& row : rows) {
     const Outcome run = Cli(row.args);
@@ -97,6 +102,7 @@ TEST_F(RunCommandLineTest, EveryLinePrintedIsFitForATerminal) {
     std::string err;  // a part of standard error
   };
   const Row rows[] = {
+      // clang-format off
       {"a flag's value",          {"show", "--json=\x1b]0;X\x07", "hero.chr"}, 2, "--json = \\x1b]0;X\\x07\n"},
       {"an unknown option",       {"show", "--\x1b[2J", "hero.chr"},          2, "--\\x1b[2J"},
       {"an unknown option, U+202E", {"show", "hero.chr", "--\xe2\x80\xae"},  2, "--\\xe2\\x80\\xae"},
@@ -110,6 +116,7 @@ TEST_F(RunCommandLineTest, EveryLinePrintedIsFitForATerminal) {
       {"U+200F",                  {"set", "\xe2\x80\x8f" "a.chr", "strength=3"}, 3, CannotOpen("\\xe2\\x80\\x8fa.chr")},
       {"a stray byte",            {"show", "\xff.chr"},                        3, CannotOpen("\\xff.chr")},
       {"a value refused",         {"set", "hero.chr", "strength=\x1b[2J"},     2, "\"\\x1b[2J\""},
+      // clang-format on
   };
   for (const Row& row : rows) {
     const Outcome run = Cli(row.args);
@@ -143,10 +150,12 @@ TEST_F(RunCommandLineTest, MemoryRunningOutAfterASaveIsNoFailedSave) {
     bool saveAs;
   };
   const Row rows[] = {
+      // clang-format off
       {"keeping the saved image",           AfterSave::KeepSavedImage,   false},
       {"keeping the image saved as",        AfterSave::KeepSavedImage,   true},
       {"showing the saved image",           AfterSave::NoteStoredValues, false},
       {"showing the image saved as",        AfterSave::NoteStoredValues, true},
+      // clang-format on
   };
   for (const Row& row : rows) {
     WriteBytes(folder.Path("hero.chr"), original);

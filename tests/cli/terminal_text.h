@@ -30,9 +30,9 @@ inline std::vector<std::string> HiddenBeyondAscii() {
   std::vector<std::string> forms;
   for (int c1 = 0x80; c1 <= 0x9F; ++c1) forms.push_back({'\xc2', static_cast<char>(c1)});
   forms.push_back("\xd8\x9c");  // U+061C
-  for (const char* bidi : {"\xe2\x80\x8e", "\xe2\x80\x8f", "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac",
-                           "\xe2\x80\xad", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa7", "\xe2\x81\xa8",
-                           "\xe2\x81\xa9"})
+  for (const char* bidi :
+       {"\xe2\x80\x8e", "\xe2\x80\x8f", "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac", "\xe2\x80\xad", "\xe2\x80\xae",
+        "\xe2\x81\xa6", "\xe2\x81\xa7", "\xe2\x81\xa8", "\xe2\x81\xa9"})
     forms.push_back(bidi);
   return forms;
 }

@@ -15,8 +15,8 @@ TEST(CharacterImage, EveryWidthRoundTripsAtOddOffsetsLittleEndian) {
   EXPECT_EQ(ReadS8(image, 9), static_cast<std::int8_t>(0xAB));
   EXPECT_EQ(ReadU16(image, 11), 0xBEEF);
   EXPECT_EQ(ReadU32(image, 15), 0xDEADBEEFu);
-  const std::vector<std::uint8_t> expected = {0xAB, PatternByte(10), 0xEF, 0xBE, PatternByte(13),
-                                              PatternByte(14), 0xEF, 0xBE, 0xAD, 0xDE, PatternByte(19)};
+  const std::vector<std::uint8_t> expected = {
+      0xAB, PatternByte(10), 0xEF, 0xBE, PatternByte(13), PatternByte(14), 0xEF, 0xBE, 0xAD, 0xDE, PatternByte(19)};
   EXPECT_EQ(std::vector<std::uint8_t>(image.bytes.begin() + 9, image.bytes.begin() + 20), expected);
 }
 
@@ -27,16 +27,22 @@ TEST(CharacterImage, FieldsSitAtTheirOffsetsWithTheirWidths) {
     std::uint32_t width;
   };
   const Row rows[] = {
+      // clang-format off
       {&fields::bodyLength, 44, 4},     {&fields::currentHitPoints, 136, 2}, {&fields::maxHitPoints, 138, 2},
       {&fields::playerModel, 140, 2},   {&fields::thac0, 182, 1},           {&fields::numAttacks, 183, 1},
       {&fields::saveDeath, 184, 1},     {&fields::saveSpell, 188, 1},       {&fields::lore, 202, 1},
-      {&fields::openLocksBase, 203, 1}, {&fields::pickPocketsBase, 206, 1}, {&fields::profLongSword, 210, 1},
+      // clang-format on
+      {&fields::openLocksBase, 203, 1},
+      {&fields::pickPocketsBase, 206, 1},
+      {&fields::profLongSword, 210, 1},
+      // clang-format off
       {&fields::profMissile, 217, 1},   {&fields::level1, 664, 1},          {&fields::level3, 666, 1},
       {&fields::strength, 668, 1},      {&fields::strengthPercent, 669, 1}, {&fields::intelligence, 670, 1},
       {&fields::wisdom, 671, 1},        {&fields::dexterity, 672, 1},       {&fields::constitution, 673, 1},
       {&fields::charisma, 674, 1},      {&fields::racialEnemy, 677, 1},     {&fields::specialist, 682, 2},
       {&fields::race, 726, 1},          {&fields::charClass, 727, 1},       {&fields::gender, 729, 1},
       {&fields::alignment, 735, 1},     {&fields::itemCount, 804, 4},
+      // clang-format on
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field->name);

@@ -61,10 +61,14 @@ TEST(CodeTables, PlayerModelsFollowTheirRule) {
     std::int32_t code;
   };
   const Row rows[] = {
-      {0, "Male/Human/Mage", 0x6200},      {13, "Male/Elf/Fighter", 0x6101},
-      {14, "Male/Half-Elf/Fighter", 0x6101}, {23, "Female/Gnome/Fighter", 0x6112},
+      {0, "Male/Human/Mage", 0x6200},
+      {13, "Male/Elf/Fighter", 0x6101},
+      {14, "Male/Half-Elf/Fighter", 0x6101},
+      {23, "Female/Gnome/Fighter", 0x6112},
+      // clang-format off
       {24, "Male/Human/Cleric", 0x6000},   {25, "Male/Elf/Cleric", 0x6001},
       {47, "Female/Gnome/Thief", 0x6312},  {95, "Female/Gnome/Ranger", 0x6112},
+      // clang-format on
       {96, "---", 0},
   };
   for (const Row& r : rows) {

@@ -126,7 +126,7 @@ TEST_F(FileAccessTest, SaveFollowsAPersonsLinkOnlyWhereTheKernelWould) {
   if (::geteuid() != 0) GTEST_SKIP() << "links of other owners need root";
   struct Row {
     const char* name;
-    bool shared;       // the folder is sticky and world-writable
+    bool shared;  // the folder is sticky and world-writable
     uid_t linkOwner;
     uid_t folderOwner;
     bool followed;
@@ -345,6 +345,7 @@ TEST_F(FileAccessTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
   };
   // source  umask  backup
   const Row rows[] = {
+      // clang-format off
       {0600,   022,   0600},
       {0640,   022,   0640},
       {0644,   022,   0644},
@@ -354,6 +355,7 @@ TEST_F(FileAccessTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
       {06755,  022,   0755},
       {0444,   022,   0644},
       {0400,   022,   0600},
+      // clang-format on
   };
   const CharacterImage hero = MakeCharacter({{&fields::strength, 14}});
   for (const Row& row : rows) {
@@ -423,11 +425,11 @@ TEST_F(FileAccessTest, APlantedFileInASharedFolderIsNeverWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
   struct Row {
     const char* name;
-    bool shared;       // the folder is sticky and world-writable
+    bool shared;  // the folder is sticky and world-writable
     uid_t fileOwner;
     uid_t folderOwner;
     bool hardLinked;
-    bool asUser;       // saved by uid 65534 instead of root
+    bool asUser;  // saved by uid 65534 instead of root
     bool written;
   };
   const Row rows[] = {

@@ -28,8 +28,7 @@ TEST_F(LoadTest, EachFailureShowsItsMessageAndHoldsNoImage) {
   const FailureRow rows[] = {
       {"five bytes", Bytes("CHR V"), "Error reading file %s!", "Read Error"},
       {"seven bytes", Bytes("CHR V1."), "Error reading file %s!", "Read Error"},
-      {"lower-case signature", Bytes("chr v1.0 and the rest"), "Skaldrun requires character v1.0 files.",
-       "Wrong File"},
+      {"lower-case signature", Bytes("chr v1.0 and the rest"), "Skaldrun requires character v1.0 files.", "Wrong File"},
       {"other signature", Bytes("CHR V2.0"), "Skaldrun requires character v1.0 files.", "Wrong File"},
       {"signature with a NUL", Bytes(std::string_view("CHR\0V1.0", 8)), "Skaldrun requires character v1.0 files.",
        "Wrong File"},

@@ -28,9 +28,9 @@ struct OutcomeRow {
   int result;
   Step step;
   Message message;
-  bool namesBackup;    // the outcome names skaldrun.bak, not the path
-  int systemError;     // -1: not checked
-  const char* text;    // the box a person then sees, "%s" standing for the file
+  bool namesBackup;  // the outcome names skaldrun.bak, not the path
+  int systemError;   // -1: not checked
+  const char* text;  // the box a person then sees, "%s" standing for the file
   const char* caption;
 };
 
@@ -44,6 +44,7 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
   const CharacterImage good = MakeCharacter();
   // name                      run      content                        result step           message                        backup errno       text                                       caption
   const OutcomeRow rows[] = {
+      // clang-format off
       {"a missing file",       load,    std::nullopt,                  0,     Step::Load,    Message::CannotOpen,           false, NoSuchFile, "Error opening file %s!",                  "File Error"},
       {"five bytes",           load,    Bytes("CHR V"),                0,     Step::Load,    Message::CannotRead,           false, 0,          "Error reading file %s!",                  "Read Error"},
       {"an empty file",        load,    Bytes(""),                     0,     Step::Load,    Message::CannotRead,           false, 0,          "Error reading file %s!",                  "Read Error"},
@@ -51,6 +52,7 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
       {"a good file",          load,    good.bytes,                    1,     Step::None,    Message::None,                 false, 0,          "",                                        ""},
       {"no backup to restore", restore, std::nullopt,                  0,     Step::Restore, Message::CannotOpen,           true,  NoSuchFile, "Error opening file %s!",                  "File Error"},
       {"a write that fails",   write,   good.bytes,                    1,     Step::Save,    Message::CannotOpenForWrite,   false, -1,         "Error opening file, %s",                  "File Error"},
+      // clang-format on
   };
   for (const OutcomeRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -65,7 +67,9 @@ TEST_F(MessagesTest, EachOperationTellsWhatWentWrongAndShowsNothingItself) {
     EXPECT_EQ(outcome.result, row.result);
     EXPECT_EQ(outcome.step, row.step);
     EXPECT_EQ(outcome.message, row.message);
-    const std::string file = row.namesBackup ? std::string(BackupFileName) : row.step == Step::Save ? path + "/inside.chr" : path;
+    const std::string file = row.namesBackup          ? std::string(BackupFileName)
+                             : row.step == Step::Save ? path + "/inside.chr"
+                                                      : path;
     if (row.message != Message::None) {
       EXPECT_EQ(outcome.file, file);
     }

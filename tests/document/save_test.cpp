@@ -100,8 +100,8 @@ TEST_F(SaveOpenFile, DialogsAreAskedWithTheirSettings) {
   ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs));
   const auto& dialogs = headless::FileDialogsShown();
   ASSERT_EQ(dialogs.size(), 2u);
-  const std::vector<std::pair<std::string, std::string>> filters = {
-      {"Character v1.0 Files (*.chr)", "*.chr"}, {"All Files (*.*)", "*.*"}};
+  const std::vector<std::pair<std::string, std::string>> filters = {{"Character v1.0 Files (*.chr)", "*.chr"},
+                                                                    {"All Files (*.*)", "*.*"}};
   for (const FileDialogRequest& d : dialogs) {
     EXPECT_EQ(d.filters, filters);
     EXPECT_TRUE(d.hasInitialDir);

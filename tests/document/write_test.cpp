@@ -239,11 +239,8 @@ TEST_F(WriteTest, MaxQuantitiesRaisesEachSlottedRecordToItsWidth) {
     std::uint8_t want10, want11;
   };
   const Row rows[] = {
-      {"5 and 0", 5, 0, 255, 0},
-      {"0 and 3", 0, 3, 255, 255},
-      {"0 and 0", 0, 0, 0, 0},
-      {"255 and 0", 255, 0, 255, 0},
-      {"1 and 1", 1, 1, 255, 255},
+      {"5 and 0", 5, 0, 255, 0},     {"0 and 3", 0, 3, 255, 255}, {"0 and 0", 0, 0, 0, 0},
+      {"255 and 0", 255, 0, 255, 0}, {"1 and 1", 1, 1, 255, 255},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -267,9 +264,9 @@ TEST_F(WriteTest, MaxQuantitiesRaisesEachSlottedRecordToItsWidth) {
 
 TEST_F(WriteTest, MaxQuantitiesIgnoresEmptySlotsAndSlotsPastTheCount) {
   CharacterImage image = ItemImage();
-  WriteU16(image, 960, 3);           // equal to itemCount: names nothing
-  WriteU16(image, 962, 0xFFFF);      // empty
-  WriteU16(image, 964, 0x8000);      // far past the count
+  WriteU16(image, 960, 3);       // equal to itemCount: names nothing
+  WriteU16(image, 962, 0xFFFF);  // empty
+  WriteU16(image, 964, 0x8000);  // far past the count
   for (std::uint32_t i = 0; i < 3; ++i) image.bytes[Record(i) + 10] = 7;
   Hold(image);
   Editor().maxQuantitiesFlag = true;
@@ -328,8 +325,8 @@ TEST_F(WriteTest, MaxQuantitiesNeverLeavesTheImage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    CharacterImage image = MakeCharacter({{&fields::bodyLength, row.bodyLength}, {&fields::itemCount, row.itemCount}},
-                                         row.length);
+    CharacterImage image =
+        MakeCharacter({{&fields::bodyLength, row.bodyLength}, {&fields::itemCount, row.itemCount}}, row.length);
     const ItemTableGeometry table = ItemTable(image);
     for (std::uint32_t k = 0; k < ItemSlotCount; ++k) WriteU16(image, ItemSlotOffset(table, k), row.slotValue);
     Hold(image);
@@ -339,8 +336,9 @@ TEST_F(WriteTest, MaxQuantitiesNeverLeavesTheImage) {
     ASSERT_EQ(after.bytes.size(), image.bytes.size());
     for (std::uint32_t i = 0; i < image.bytes.size(); ++i) {
       const std::uint32_t rel = i - ItemRecordOffset(table, row.slotValue);
-      const bool touchable = row.slotValue < row.itemCount && InImage(image, ItemRecordOffset(table, row.slotValue), 20) &&
-                             rel < 20 && (rel == 10 || rel == 11 || rel == 16);
+      const bool touchable = row.slotValue < row.itemCount &&
+                             InImage(image, ItemRecordOffset(table, row.slotValue), 20) && rel < 20 &&
+                             (rel == 10 || rel == 11 || rel == 16);
       if (!touchable) {
         EXPECT_EQ(after.bytes[i], image.bytes[i]) << "byte " << i;
       }

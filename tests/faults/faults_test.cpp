@@ -26,7 +26,6 @@
 
 namespace {
 
-
 FileStep failingStep;
 int stepsAllowed = 0;
 bool FailAtStep(FileStep step) { return step == failingStep && stepsAllowed-- <= 0; }
@@ -94,7 +93,8 @@ TEST_F(FaultTest, EveryFailedReadShowsItsMessageAndHoldsNoImage) {
     headless::AnswerNextFileDialog(path);
     {
       HookGuard guard(row.hook);
-      EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)), 1);  // a failed Open carries on, as a cancelled one
+      EXPECT_EQ(ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open)),
+                1);  // a failed Open carries on, as a cancelled one
     }
     ASSERT_EQ(headless::BoxesShown().size(), 1u) << Boxes();
     EXPECT_EQ(headless::BoxesShown()[0].text, FormatMessageText(row.text, path));
@@ -143,7 +143,8 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   };
   const rlim_t none = RLIM_INFINITY;
   const Row rows[] = {
-      {"temporary cannot be made", FileStep::CreateTemporary, 0, none, false, false, "Error opening file, %s", "File Error"},
+      {"temporary cannot be made", FileStep::CreateTemporary, 0, none, false, false, "Error opening file, %s",
+       "File Error"},
       {"write fails at once", FileStep::Write, 0, none, false, false, "Error writing file, %s", "Write Error"},
       {"flush fails", FileStep::Flush, 0, none, false, false, "Error writing file, %s", "Write Error"},
       {"rename fails", FileStep::Commit, 0, none, false, false, "Error writing file, %s", "Write Error"},
@@ -179,7 +180,8 @@ TEST_F(FaultTest, EveryFailedSaveLeavesTheOldFileWholeAndNoTemporary) {
           }
           std::string out;
           const auto& boxes = headless::BoxesShown();
-          if (boxes.size() != 2 || boxes[1].text != FormatMessageText(row.text, path) || boxes[1].caption != row.caption)
+          if (boxes.size() != 2 || boxes[1].text != FormatMessageText(row.text, path) ||
+              boxes[1].caption != row.caption)
             out += "wrong message: " + Boxes();
           if (!Editor().image || Editor().image->bytes != changed.bytes || ShownFileName() != "hero.chr")
             out += "the editor did not carry on as before; ";
@@ -204,7 +206,8 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
           headless::Install();
           OpenHero(image);
           headless::AnswerNextFileDialog(target);
-          if (ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)) != 1) return "result not 1";
+          if (ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs)) != 1)
+            return "result not 1";
           const auto& boxes = headless::BoxesShown();
           if (boxes.size() != 1 || boxes[0].text != "Error opening file, " + target || boxes[0].caption != "File Error")
             return "wrong message: " + Boxes();
@@ -225,7 +228,8 @@ TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
       [&]() -> std::string {
         if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
         const auto& boxes = headless::BoxesShown();
-        if (boxes.size() != 1 || boxes[0].text != "Error opening file, skaldrun.bak") return "wrong message: " + Boxes();
+        if (boxes.size() != 1 || boxes[0].text != "Error opening file, skaldrun.bak")
+          return "wrong message: " + Boxes();
         return Editor().image && Editor().image->bytes == image.bytes ? "" : "the image differs";
       },
       {.dropRoot = true});
@@ -435,8 +439,8 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
     int status = 0;
     ::waitpid(child, &status, 0);
     const std::vector<std::uint8_t> left = ReadBytes(folder.Path(session::HeroFile));
-    ASSERT_TRUE(versions.count(left) == 1) << "kill " << kill << ": hero.chr is no saved version, " << left.size()
-                                           << " bytes";
+    ASSERT_TRUE(versions.count(left) == 1)
+        << "kill " << kill << ": hero.chr is no saved version, " << left.size() << " bytes";
     // A kill between the temporary's link and its rename can leave the temporary itself: the
     // character is whole either way, and such a leftover is counted and reported, not hidden.
     for (const std::string& name : folder.Entries()) {

@@ -99,7 +99,8 @@ TEST_F(AdvancedPageTest, ShowingThePageCapsLevelsSavesAndLore) {
 
 TEST_F(AdvancedPageTest, WithoutAFileBoxesStayEmptyAndEditsDisabled) {
   StartPages(2);
-  for (int box : {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX}) EXPECT_EQ(ShownText(box), "") << box;
+  for (int box : {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX})
+    EXPECT_EQ(ShownText(box), "") << box;
   for (int id : AdvancedPage.enableList) EXPECT_FALSE(ShownEnabled(id)) << id;
 }
 

@@ -18,8 +18,8 @@ TEST_F(PageProtocolTest, SelectByCodeTakesTheFirstMatchAndFallsBackToTheLastEntr
     std::int32_t value;
     LRESULT index;
   };
-  const Row rows[] = {{0x6101, 13}, {0x6000, 24}, {0x6112, 21}, {0x6200, 0}, {0x1234, 96}, {NO_CODE, 96}, {0, 96},
-                      {-1, 96}};
+  const Row rows[] = {{0x6101, 13}, {0x6000, 24},  {0x6112, 21}, {0x6200, 0},
+                      {0x1234, 96}, {NO_CODE, 96}, {0, 96},      {-1, 96}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
     SelectChoiceByCode(page, IDC_SPECIAL_PLAYER_MODEL, PlayerModelChoices, row.value);
@@ -189,11 +189,13 @@ TEST_F(PageProtocolTest, EveryUnnamedByteSurvivesAllThreePages) {
 TEST(EnableListMoving, MovesTheNamedControlsAheadOfOneOrLast) {
   //   id                 field    cap choices kind              store               name
   constexpr PageControl Table[] = {
+      // clang-format off
       {1,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "one"},
       {IDC_STANDARD_MALE, nullptr, 0,  {},     EK::GenderRadio,  SR::Plain,          "gender"},
       {3,                 nullptr, 0,  {},     EK::ChoiceList,   SR::IfRangerChosen, "dependent"},
       {4,                 nullptr, 0,  {},     EK::ChoiceList,   SR::Plain,          "list"},
       {5,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "five"},
+      // clang-format on
   };
   constexpr int Male = IDC_STANDARD_MALE;
   constexpr int Female = IDC_STANDARD_FEMALE;

@@ -9,8 +9,11 @@ using SpecialPageTest = PageTest;
 
 // A Human at Dexterity 13: the effective value is the base plus the skill constant.
 CharacterImage HumanThief(std::initializer_list<FieldSetting> more = {}) {
-  CharacterImage image = MakeCharacter({{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::playerModel, 0x6300},
-                                        {&fields::numAttacks, 1}, {&fields::maxHitPoints, 20},
+  CharacterImage image = MakeCharacter({{&fields::race, 1},
+                                        {&fields::dexterity, 13},
+                                        {&fields::playerModel, 0x6300},
+                                        {&fields::numAttacks, 1},
+                                        {&fields::maxHitPoints, 20},
                                         {&fields::currentHitPoints, 20}});
   for (const Field* prof : {&fields::profLongSword, &fields::profShortSword, &fields::profBow, &fields::profSpear,
                             &fields::profBlunt, &fields::profSpiked, &fields::profAxe, &fields::profMissile})
@@ -60,8 +63,11 @@ TEST_F(SpecialPageTest, TypedValuesAreCappedWhenCommitted) {
 }
 
 TEST_F(SpecialPageTest, ShowingThePageAppliesTheLimits) {
-  Open(HumanThief({{&fields::profBow, 9}, {&fields::numAttacks, 9}, {&fields::maxHitPoints, 50000},
-                   {&fields::currentHitPoints, 3}, {&fields::playerModel, 0x1234}}));
+  Open(HumanThief({{&fields::profBow, 9},
+                   {&fields::numAttacks, 9},
+                   {&fields::maxHitPoints, 50000},
+                   {&fields::currentHitPoints, 3},
+                   {&fields::playerModel, 0x1234}}));
   StartPages(1);
   EXPECT_EQ(Stored(fields::profBow), 7);
   EXPECT_EQ(Stored(fields::numAttacks), 5);
@@ -79,8 +85,12 @@ TEST_F(SpecialPageTest, CurrentHitPointsFollowTheMaximum) {
 }
 
 TEST_F(SpecialPageTest, ThiefSkillsShowAsEffectiveValuesAndSurviveUnchanged) {
-  Open(HumanThief({{&fields::openLocksBase, 250}, {&fields::stealthBase, 0}, {&fields::findTrapsBase, 7},
-                   {&fields::pickPocketsBase, 255}, {&fields::race, 4}, {&fields::dexterity, 25}}));
+  Open(HumanThief({{&fields::openLocksBase, 250},
+                   {&fields::stealthBase, 0},
+                   {&fields::findTrapsBase, 7},
+                   {&fields::pickPocketsBase, 255},
+                   {&fields::race, 4},
+                   {&fields::dexterity, 25}}));
   StartPages(1);
   EXPECT_EQ(ShownText(IDC_SPECIAL_OPEN_LOCKS), "64");  // Open Locks 250 + 10 + 50 + 10, modulo 256
   EXPECT_EQ(ShownText(IDC_SPECIAL_STEALTH), "45");

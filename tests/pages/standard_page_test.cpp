@@ -27,15 +27,33 @@ TEST_F(StandardPageTest, TypedValuesAreCappedWhenCommitted) {
       {"Int", IDC_STANDARD_INTELLIGENCE, "7", &fields::intelligence, 7},
       {"Wis", IDC_STANDARD_WISDOM, "100", &fields::wisdom, 25},
       {"Cha", IDC_STANDARD_CHARISMA, "0", &fields::charisma, 0},
-      {"percent 150 beside 18", IDC_STANDARD_STRENGTH_PERCENT, "150", &fields::strengthPercent, 100, {{&fields::strength, 18}}},
-      {"percent 99 beside 18", IDC_STANDARD_STRENGTH_PERCENT, "99", &fields::strengthPercent, 99, {{&fields::strength, 18}}},
-      {"percent beside 17 is 0", IDC_STANDARD_STRENGTH_PERCENT, "50", &fields::strengthPercent, 0, {{&fields::strength, 17}}},
+      {"percent 150 beside 18",
+       IDC_STANDARD_STRENGTH_PERCENT,
+       "150",
+       &fields::strengthPercent,
+       100,
+       {{&fields::strength, 18}}},
+      {"percent 99 beside 18",
+       IDC_STANDARD_STRENGTH_PERCENT,
+       "99",
+       &fields::strengthPercent,
+       99,
+       {{&fields::strength, 18}}},
+      {"percent beside 17 is 0",
+       IDC_STANDARD_STRENGTH_PERCENT,
+       "50",
+       &fields::strengthPercent,
+       0,
+       {{&fields::strength, 17}}},
   };
   for (const TypedRow& row : rows) {
     SCOPED_TRACE(row.name);
-    CharacterImage image = MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10},
-                                          {&fields::constitution, 10}, {&fields::intelligence, 10},
-                                          {&fields::wisdom, 10}, {&fields::charisma, 10}});
+    CharacterImage image = MakeCharacter({{&fields::strength, 10},
+                                          {&fields::dexterity, 10},
+                                          {&fields::constitution, 10},
+                                          {&fields::intelligence, 10},
+                                          {&fields::wisdom, 10},
+                                          {&fields::charisma, 10}});
     for (const auto& [field, value] : row.file) StoreField(image, *field, value);
     Open(image);
     StartPages(0);
@@ -81,8 +99,12 @@ TEST_F(StandardPageTest, GenderOtherThanMaleShowsFemaleAndIsStoredAsTwo) {
 }
 
 TEST_F(StandardPageTest, ShowingThePageAppliesEveryRule) {
-  Open(MakeCharacter({{&fields::strength, 40}, {&fields::strengthPercent, 200}, {&fields::charisma, 26},
-                      {&fields::charClass, 12}, {&fields::racialEnemy, 5}, {&fields::race, 9},
+  Open(MakeCharacter({{&fields::strength, 40},
+                      {&fields::strengthPercent, 200},
+                      {&fields::charisma, 26},
+                      {&fields::charClass, 12},
+                      {&fields::racialEnemy, 5},
+                      {&fields::race, 9},
                       {&fields::alignment, 0x14}}));
   StartPages(0);
   EXPECT_EQ(Stored(fields::strength), 25);
@@ -181,8 +203,12 @@ std::vector<int> Bases(const CharacterImage& image) {
 }
 
 TEST_F(StandardPageTest, RaceAndDexterityChangesKeepTheEffectiveThiefSkills) {
-  Open(MakeCharacter({{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::openLocksBase, 20},
-                      {&fields::stealthBase, 0}, {&fields::findTrapsBase, 0}, {&fields::pickPocketsBase, 0}}));
+  Open(MakeCharacter({{&fields::race, 1},
+                      {&fields::dexterity, 13},
+                      {&fields::openLocksBase, 20},
+                      {&fields::stealthBase, 0},
+                      {&fields::findTrapsBase, 0},
+                      {&fields::pickPocketsBase, 0}}));
   StartPages(0);
   EXPECT_EQ(Effective(*Editor().image), (std::vector<int>{30, 10, 5, 15}));
   TypeInto(IDC_STANDARD_DEXTERITY, "18");
@@ -197,8 +223,12 @@ TEST_F(StandardPageTest, RaceAndDexterityChangesKeepTheEffectiveThiefSkills) {
 }
 
 TEST_F(StandardPageTest, AllZeroBasesStayZeroAndTheEffectiveValuesMove) {
-  Open(MakeCharacter({{&fields::race, 1}, {&fields::dexterity, 13}, {&fields::openLocksBase, 0},
-                      {&fields::stealthBase, 0}, {&fields::findTrapsBase, 0}, {&fields::pickPocketsBase, 0}}));
+  Open(MakeCharacter({{&fields::race, 1},
+                      {&fields::dexterity, 13},
+                      {&fields::openLocksBase, 0},
+                      {&fields::stealthBase, 0},
+                      {&fields::findTrapsBase, 0},
+                      {&fields::pickPocketsBase, 0}}));
   StartPages(0);
   EXPECT_EQ(Effective(*Editor().image), (std::vector<int>{10, 10, 5, 15}));
   TypeInto(IDC_STANDARD_DEXTERITY, "18");

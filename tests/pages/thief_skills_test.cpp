@@ -112,8 +112,8 @@ TEST(ThiefSkills, EveryTripleRoundTripsBothWays) {
           if (baseBack && effectiveBack) continue;
           if (mismatches++ == 0) firstValue = value, firstRace = race, firstDex = dex;
         }
-    EXPECT_EQ(mismatches, 0) << ThiefSkillRecord(skill).caption << ": first at value " << firstValue
-                             << ", race " << firstRace << ", Dexterity " << firstDex;
+    EXPECT_EQ(mismatches, 0) << ThiefSkillRecord(skill).caption << ": first at value " << firstValue << ", race "
+                             << firstRace << ", Dexterity " << firstDex;
   }
 }
 

@@ -63,8 +63,8 @@ TEST(ChoiceList, ItemDataIsThirtyTwoBits) {
   const struct {
     LPARAM stored;
     LRESULT read;
-  } rows[] = {{0, 0}, {0x6200, 0x6200}, {0x4000, 0x4000}, {-1, -1}, {0xFFFFFFFF, -1}, {0x7FFFFFFF, 0x7FFFFFFF},
-              {0x100000005, 5}};
+  } rows[] = {{0, 0},           {0x6200, 0x6200},         {0x4000, 0x4000}, {-1, -1},
+              {0xFFFFFFFF, -1}, {0x7FFFFFFF, 0x7FFFFFFF}, {0x100000005, 5}};
   for (const auto& row : rows) {
     SendMessageA(list, CB_SETITEMDATA, 0, row.stored);
     EXPECT_EQ(SendMessageA(list, CB_GETITEMDATA, 0, 0), row.read) << row.stored;

@@ -23,6 +23,7 @@ constexpr UINT Bits(int value) { return static_cast<UINT>(value); }
 
 // name                             text                     signed value              translated
 constexpr ReadRow ReadRows[] = {
+    // clang-format off
     {"empty",                       "",                      FALSE, 0,                 FALSE},
     {"empty signed",                "",                      TRUE,  0,                 FALSE},
     {"letters",                     "abc",                   FALSE, 0,                 FALSE},
@@ -51,6 +52,7 @@ constexpr ReadRow ReadRows[] = {
     {"one below signed",            "-2147483649",           TRUE,  Bits(INT_MIN),     TRUE},
     {"twenty digits negative",      "-99999999999999999999", TRUE,  Bits(INT_MIN),     TRUE},
     {"positive signed",             "200",                   TRUE,  200,               TRUE},
+    // clang-format on
 };
 
 TEST(GetDlgItemInt, ReadsTheLeadingNumber) {
@@ -61,7 +63,8 @@ TEST(GetDlgItemInt, ReadsTheLeadingNumber) {
     BOOL translated = 7;
     EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, &translated, row.isSigned), row.value);
     EXPECT_EQ(translated, row.translated);
-    EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, nullptr, row.isSigned), row.value);  // the flag is optional
+    EXPECT_EQ(GetDlgItemInt(page.window, IDC_ADVANCED_THAC0, nullptr, row.isSigned),
+              row.value);  // the flag is optional
   }
 }
 

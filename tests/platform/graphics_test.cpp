@@ -179,7 +179,8 @@ TEST_F(GraphicsTest, CopiesAreClippedToSourceAndTarget) {
   HBITMAP target = CreateCompatibleBitmap(nullptr, TargetWidth, TargetHeight);
   SelectObject(sourceContext, source);
   SelectObject(targetContext, target);
-  for (std::size_t i = 0; i < source->pixels.size(); ++i) source->pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+  for (std::size_t i = 0; i < source->pixels.size(); ++i)
+    source->pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
 
   const auto check = [&](int x, int y, int w, int h, int sx, int sy) {
     std::fill(target->pixels.begin(), target->pixels.end(), 0u);
@@ -192,8 +193,8 @@ TEST_F(GraphicsTest, CopiesAreClippedToSourceAndTarget) {
         const std::uint32_t expected =
             inBlock && inSource ? source->pixels[static_cast<std::size_t>(fy * SourceWidth + fx)] : 0u;
         ASSERT_EQ(target->pixels[static_cast<std::size_t>(ty * TargetWidth + tx)], expected)
-            << "block at " << x << "," << y << " size " << w << "x" << h << " from " << sx << "," << sy
-            << ": pixel " << tx << "," << ty;
+            << "block at " << x << "," << y << " size " << w << "x" << h << " from " << sx << "," << sy << ": pixel "
+            << tx << "," << ty;
       }
   };
   for (int at = -7; at <= 8; ++at)

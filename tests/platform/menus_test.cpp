@@ -87,6 +87,7 @@ TEST_F(MenuTest, EnablingAndGrayingReturnThePreviousStateAndTellTheHost) {
     bool told;  // the host hears of changes only
   };
   const Step steps[] = {
+      // clang-format off
       {IDM_SAVE,   MF_BYCOMMAND | MF_GRAYED,  MF_ENABLED, true},
       {IDM_SAVE,   MF_BYCOMMAND | MF_GRAYED,  MF_GRAYED,  false},
       {IDM_SAVEAS, MF_BYCOMMAND | MF_GRAYED,  MF_ENABLED, true},
@@ -95,6 +96,7 @@ TEST_F(MenuTest, EnablingAndGrayingReturnThePreviousStateAndTellTheHost) {
       {IDM_OPEN,   MF_ENABLED,                MF_ENABLED, false},
       {12345,      MF_GRAYED,                 -1,         false},
       {0,          MF_GRAYED,                 -1,         false},  // separators carry no command
+      // clang-format on
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);

@@ -231,9 +231,9 @@ TEST_F(LoopTest, TimersDieWithTheirWindowAndTheHostHearsOfEachChange) {
   SetTimer(other.window, 4, 5, nullptr);
   TimerElapsed(window, 1);  // queued before the window goes, so it is dropped
   DestroyWindow(window);
-  EXPECT_EQ(HostTrail(), (std::vector<std::string>{"start 1 every 10", "start 2 every 15", "start 3 every 20",
-                                                   "start 1 every 25", "stop 3", "start 4 every 5", "stop 2",
-                                                   "stop 1"}));
+  EXPECT_EQ(HostTrail(),
+            (std::vector<std::string>{"start 1 every 10", "start 2 every 15", "start 3 every 20", "start 1 every 25",
+                                      "stop 3", "start 4 every 5", "stop 2", "stop 1"}));
   ASSERT_EQ(RunningTimers().size(), 1u);
   EXPECT_EQ(RunningTimers()[0].window, other.window);
   EXPECT_EQ(SetTimer(window, 1, 10, nullptr), 0u);

@@ -25,10 +25,10 @@ TEST(PersonTypesText, NumberOnlyEditsTakeDigitsOnly) {
   HWND thac0 = EnabledItem(page.window, IDC_ADVANCED_THAC0);
   struct Row {
     const char* typed;
-    bool numberOnly;   // accepted by an ES_NUMBER edit
+    bool numberOnly;  // accepted by an ES_NUMBER edit
   };
-  const Row rows[] = {{"42", true}, {"007", true}, {"", true}, {"-5", false}, {"4a", false}, {" 5", false},
-                      {"+5", false}, {"1.5", false}};
+  const Row rows[] = {{"42", true},  {"007", true}, {"", true},    {"-5", false},
+                      {"4a", false}, {" 5", false}, {"+5", false}, {"1.5", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
     SetWindowTextA(level, "9");
@@ -70,12 +70,12 @@ TEST(PersonActs, RefusedOnWhatAPersonCannotReach) {
 
   for (HWND control : {strength, male, race}) ShowWindow(control, SW_SHOW);
   EXPECT_TRUE(PersonTypesText(strength, "12"));
-  EXPECT_FALSE(PersonTypesText(race, "12"));                        // no edit
-  EXPECT_FALSE(PersonClicksButton(strength));                       // no button
-  EXPECT_FALSE(PersonClicksButton(GetDlgItem(page.window, -1)));    // a label
-  EXPECT_FALSE(PersonPicksListEntry(strength, 0));                  // no list
+  EXPECT_FALSE(PersonTypesText(race, "12"));                      // no edit
+  EXPECT_FALSE(PersonClicksButton(strength));                     // no button
+  EXPECT_FALSE(PersonClicksButton(GetDlgItem(page.window, -1)));  // a label
+  EXPECT_FALSE(PersonPicksListEntry(strength, 0));                // no list
   EXPECT_FALSE(PersonTypesText(nullptr, "1"));
-  EXPECT_FALSE(PersonTypesText(page.window, "1"));                  // the dialog itself
+  EXPECT_FALSE(PersonTypesText(page.window, "1"));  // the dialog itself
 }
 
 TEST(PersonClicksButton, AutoRadioButtonsCheckOneOfTheirGroup) {
@@ -131,7 +131,7 @@ TEST(PersonClicksButton, CheckBoxToggles) {
 struct Notified {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  LRESULT checkSeen = -5;      // the control's state as the dialog saw it
+  LRESULT checkSeen = -5;  // the control's state as the dialog saw it
   LRESULT selectionSeen = -5;
   int commands = 0;
 };

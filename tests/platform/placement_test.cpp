@@ -34,12 +34,12 @@ struct PlaceRow {
 
 constexpr PlaceRow Places[] = {
     {{0, 0, 1024, 768}, 211, 163, 96, 422, 389, {211, 163}},
-    {{200, 100, 1080, 900}, 211, 163, 96, 422, 389, {411, 263}},     // task bars left and top
-    {{-1280, 0, 1280, 1024}, 40, 30, 96, 422, 389, {-1240, 30}},     // a screen left of the first
-    {{200, 100, 1080, 900}, 211, 163, 192, 884, 706, {396, 294}},    // at 192 dpi: kept inside, right and bottom
-    {{0, 0, 1280, 1024}, 429, 349, 96, 884, 706, {396, 318}},        // too large for its place
-    {{300, 40, 600, 500}, 100, 100, 96, 800, 700, {300, 40}},        // too large for the area: its corner inside
-    {{0, 0, 1280, 1024}, 109, 93, 192, 900, 770, {218, 186}},        // scaled with the resolution
+    {{200, 100, 1080, 900}, 211, 163, 96, 422, 389, {411, 263}},   // task bars left and top
+    {{-1280, 0, 1280, 1024}, 40, 30, 96, 422, 389, {-1240, 30}},   // a screen left of the first
+    {{200, 100, 1080, 900}, 211, 163, 192, 884, 706, {396, 294}},  // at 192 dpi: kept inside, right and bottom
+    {{0, 0, 1280, 1024}, 429, 349, 96, 884, 706, {396, 318}},      // too large for its place
+    {{300, 40, 600, 500}, 100, 100, 96, 800, 700, {300, 40}},      // too large for the area: its corner inside
+    {{0, 0, 1280, 1024}, 109, 93, 192, 900, 770, {218, 186}},      // scaled with the resolution
 };
 
 TEST_F(PlacementTest, AMainWindowGoesToItsPlaceFromTheWorkAreasCornerWhollyInsideWhereItFits) {
@@ -82,13 +82,13 @@ struct ShowRow {
 
 constexpr ShowRow Shows[] = {
     {SW_SHOWDEFAULT, -1, SW_SHOWNORMAL},
-    {SW_SHOWDEFAULT, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},        // start /min
-    {SW_SHOWDEFAULT, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},    // a shortcut set to "Minimized"
+    {SW_SHOWDEFAULT, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},      // start /min
+    {SW_SHOWDEFAULT, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},  // a shortcut set to "Minimized"
     {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},
     {SW_SHOW, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
     {SW_SHOW, -1, SW_SHOW},
     {SW_HIDE, SW_SHOWMINIMIZED, SW_HIDE},
-    {SW_MINIMIZE, SW_SHOWNORMAL, SW_MINIMIZE},                    // the program's own choice stands
+    {SW_MINIMIZE, SW_SHOWNORMAL, SW_MINIMIZE},  // the program's own choice stands
 };
 
 TEST_F(PlacementTest, TheFirstShowingTakesTheStartUpShowCommandInsteadOfTheOrdinaryOnes) {

@@ -53,8 +53,8 @@ class TabControlTest : public LayerTest {
     LayerTest::SetUp();
     Notices().clear();
     parent = CreateWindowWithProc(nullptr, ParentProc, "Skaldrun");
-    tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 398, 327, parent,
-                           nullptr, nullptr, nullptr, 7);
+    tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 398, 327, parent, nullptr,
+                           nullptr, nullptr, 7);
     ASSERT_TRUE(IsWindow(tabs));
     Inbox().clear();
   }

@@ -99,8 +99,8 @@ TEST_F(WindowClassTest, ANameIsRegisteredOnceWhateverItsCase) {
 
 TEST_F(WindowClassTest, CreationFillsTheRecordBindsTheClassMenuAndSendsWmCreate) {
   ASSERT_NE(Register(IDR_MAIN_MENU), 0);
-  HWND window = CreateWindowExA(0, TestClass, "Skaldrun", FrameStyle | WS_VISIBLE, 301, 221, 422, 389, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, TestClass, "Skaldrun", FrameStyle | WS_VISIBLE, 301, 221, 422, 389, nullptr, nullptr,
+                                nullptr, nullptr);
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(window->kind, WindowKind::Plain);
   EXPECT_EQ(window->className, TestClass);
@@ -165,8 +165,8 @@ TEST_F(WindowClassTest, RefusingWmCreateOrDestroyingItselfCreatesNothing) {
 TEST_F(WindowClassTest, ChildrenTakeTheirIdAndNoMenu) {
   ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   WindowGuard parent(CreateTopLevel());
-  HWND child = CreateWindowExA(0, TestClass, "child", WS_CHILD, 8, 8, 100, 50, parent.window, nullptr, nullptr,
-                               nullptr, 12);
+  HWND child =
+      CreateWindowExA(0, TestClass, "child", WS_CHILD, 8, 8, 100, 50, parent.window, nullptr, nullptr, nullptr, 12);
   ASSERT_TRUE(IsWindow(child));
   EXPECT_EQ(GetParent(child), parent.window);
   EXPECT_EQ(GetDlgCtrlID(child), 12);
@@ -184,8 +184,8 @@ TEST_F(WindowClassTest, TheTabControlClassIsThereBeforeTheCommonControlsAreIniti
   ASSERT_EQ(InitialisedControlClasses(), 0u);
   ASSERT_NE(Register(IDR_MAIN_MENU), 0);
   WindowGuard parent(CreateTopLevel());
-  HWND tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 398, 327,
-                              parent.window, nullptr, nullptr, nullptr, 0);
+  HWND tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 398, 327, parent.window,
+                              nullptr, nullptr, nullptr, 0);
   ASSERT_TRUE(IsWindow(tabs));
   EXPECT_EQ(tabs->kind, WindowKind::Control);
   EXPECT_EQ(tabs->control, ControlKind::TabControl);
@@ -234,11 +234,13 @@ TEST_F(WindowClassTest, ClientRectangles) {
   };
   // A top-level window loses 2 x 4 across and 2 x 4 + 19 caption + 19 menu bar (if any) down.
   const Row rows[] = {
+      // clang-format off
       {"main window",          TestClass,            false, 422, 389, 414, 343},
       {"without a menu",       "Skaldrun Test Bare", false, 422, 389, 414, 362},
       {"smaller than a frame", TestClass,            false, 5,   40,  0,   0},
       {"a child",              TestClass,            true,  100, 50,  100, 50},
       {"a child without size", TestClass,            true,  0,   0,   0,   0},
+      // clang-format on
   };
   WindowGuard parent(CreateTopLevel());
   for (const Row& row : rows) {

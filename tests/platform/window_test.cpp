@@ -155,8 +155,8 @@ TEST(Dialogs, UnknownTemplateOrDeadParentCreatesNothing) {
 TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheId) {
   WindowGuard page(CreateDialogParamA(nullptr, IDD_ADVANCED, nullptr, nullptr, 0));
   EXPECT_EQ(GetDlgItem(page.window, IDC_ADVANCED_LEVEL1_BOX), page.window->children[13]);
-  EXPECT_EQ(GetDlgItem(page.window, -1), page.window->children[0]);  // "Save Vs", not the label after it
-  EXPECT_EQ(GetDlgItem(page.window, IDC_STANDARD_STRENGTH), nullptr);                 // a control of another page
+  EXPECT_EQ(GetDlgItem(page.window, -1), page.window->children[0]);    // "Save Vs", not the label after it
+  EXPECT_EQ(GetDlgItem(page.window, IDC_STANDARD_STRENGTH), nullptr);  // a control of another page
   EXPECT_EQ(GetDlgItem(nullptr, IDC_ADVANCED_LEVEL1_BOX), nullptr);
 }
 
@@ -185,7 +185,7 @@ TEST(Dialogs, GetDlgItemFindsTheFirstChildWithTheIdAsChildrenGo) {
 // ---- destruction --------------------------------------------------------------------------
 
 struct DestroySeen {
-  std::vector<HWND> order;   // windows as they got WM_DESTROY
+  std::vector<HWND> order;  // windows as they got WM_DESTROY
   bool controlAlive = false;
   std::string readText;
   bool wroteText = false;
@@ -239,7 +239,8 @@ TEST(Destroy, DialogGetsWmDestroyWhileItsControlsLiveThenAllGo) {
 std::vector<std::string> destroyTrail;
 
 LRESULT NamedProc(HWND window, UINT message, WPARAM, LPARAM) {
-  if (message == WM_DESTROY) destroyTrail.push_back(window->text + " (" + std::to_string(window->children.size()) + " children)");
+  if (message == WM_DESTROY)
+    destroyTrail.push_back(window->text + " (" + std::to_string(window->children.size()) + " children)");
   return 0;
 }
 
@@ -266,7 +267,8 @@ TEST(Destroy, DestroyingAChildTakesItOutOfItsParent) {
 }
 
 TEST(Destroy, RecordsAreReusedSoMemoryStaysBounded) {
-  for (int round = 0; round < 20000; ++round) DestroyWindow(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
+  for (int round = 0; round < 20000; ++round)
+    DestroyWindow(CreateDialogParamA(nullptr, IDD_ABOUT, nullptr, nullptr, 0));
   EXPECT_LT(WindowRecordCount(), 4096u + 100u);
 }
 
@@ -304,7 +306,7 @@ TEST(Destroy, AProcedureMayDestroyItsOwnWindowWhileHandlingAMessage) {
 TEST(WindowState, EnableAndShowReportThePreviousStateAndTouchOnlyTheirWindow) {
   WindowGuard page(CreateDialogParamA(nullptr, IDD_STANDARD, nullptr, nullptr, 0));
   HWND edit = GetDlgItem(page.window, IDC_STANDARD_STRENGTH);
-  EXPECT_EQ(EnableWindow(edit, TRUE), TRUE);   // was disabled
+  EXPECT_EQ(EnableWindow(edit, TRUE), TRUE);  // was disabled
   EXPECT_EQ(EnableWindow(edit, TRUE), FALSE);
   EXPECT_EQ(IsWindowEnabled(edit), TRUE);
   EXPECT_EQ(EnableWindow(edit, FALSE), FALSE);
@@ -330,7 +332,8 @@ TEST(WindowState, TextOfWindowsDialogsAndControls) {
   EXPECT_EQ(GetWindowTextA(mainWindow.window), "Skaldrun - [hero.chr]");
   EXPECT_EQ(SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL1_BOX), "Fighter Level"), TRUE);
   EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL1_BOX)), "Fighter Level");
-  EXPECT_EQ(SendDlgItemMessageA(page, IDC_ADVANCED_LEVEL2_BOX, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mage Level")), TRUE);
+  EXPECT_EQ(SendDlgItemMessageA(page, IDC_ADVANCED_LEVEL2_BOX, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Mage Level")),
+            TRUE);
   EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL2_BOX)), "Mage Level");
   EXPECT_EQ(SetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL3_BOX), nullptr), TRUE);
   EXPECT_EQ(GetWindowTextA(GetDlgItem(page, IDC_ADVANCED_LEVEL3_BOX)), "");
@@ -341,9 +344,7 @@ TEST(WindowState, TextOfWindowsDialogsAndControls) {
 
 std::vector<std::string> hostTrail;
 
-std::string Name(HWND window) {
-  return window->kind == WindowKind::Control ? std::to_string(window->id) : "dialog";
-}
+std::string Name(HWND window) { return window->kind == WindowKind::Control ? std::to_string(window->id) : "dialog"; }
 void HostCreated(HWND window) { hostTrail.push_back("created " + Name(window)); }
 void HostDestroying(HWND window) {
   hostTrail.push_back(std::string("destroying ") + Name(window) + (IsWindow(window) ? "" : " (dead)"));
@@ -376,10 +377,10 @@ TEST(WindowHostHooks, TheHostHearsOfCreationEveryChangeAndDestruction) {
   SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Human"));
   SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_SETITEMDATA, 0, 1);
   SendDlgItemMessageA(page, IDC_STANDARD_RACE, CB_SETCURSEL, 0, 0);
-  EXPECT_EQ(hostTrail, (std::vector<std::string>{Trail("changed", IDC_STANDARD_STRENGTH),
-                                                 Trail("changed", IDC_STANDARD_DEXTERITY), "changed dialog", Trail("changed", IDC_STANDARD_MALE),
-                                                 Trail("changed", IDC_STANDARD_RACE), Trail("changed", IDC_STANDARD_RACE),
-                                                 Trail("changed", IDC_STANDARD_RACE)}));
+  EXPECT_EQ(hostTrail, (std::vector<std::string>{
+                           Trail("changed", IDC_STANDARD_STRENGTH), Trail("changed", IDC_STANDARD_DEXTERITY),
+                           "changed dialog", Trail("changed", IDC_STANDARD_MALE), Trail("changed", IDC_STANDARD_RACE),
+                           Trail("changed", IDC_STANDARD_RACE), Trail("changed", IDC_STANDARD_RACE)}));
   DestroyWindow(page);
 
   hostTrail.clear();

@@ -15,12 +15,7 @@ namespace {
 
 TEST(Xpm, DecodesColoursAndTransparencyRowByRow) {
   const char* const oneChar[] = {
-      "3 2 3 1",
-      "k c #000000",
-      "r c #FF0080",
-      ". c None",
-      "kr.",
-      ".rk",
+      "3 2 3 1", "k c #000000", "r c #FF0080", ". c None", "kr.", ".rk",
   };
   const Bitmap bitmap = DecodeXpm(oneChar);
   EXPECT_EQ(bitmap.width, 3);
@@ -56,6 +51,7 @@ TEST(Xpm, TextThatIsNoImageDecodesToNothing) {
     std::vector<const char*> lines;
   };
   const Row rows[] = {
+      // clang-format off
       {"empty",                 {}},
       {"header too short",      {"1 1 1", "k c #000000", "k"}},
       {"header not numbers",    {"1 x 1 1", "k c #000000", "k"}},
@@ -70,6 +66,7 @@ TEST(Xpm, TextThatIsNoImageDecodesToNothing) {
       {"no colour visual",      {"1 1 1 1", "k m #000000", "k"}},
       {"line missing",          {"1 1 1 1", nullptr, "k"}},
       {"huge size",             {"2000000000 1 1 1", "k c #000000", "k"}},
+      // clang-format on
   };
   const char* const image[] = {"1 1 1 1", "k c #000000", "k"};
   for (const Row& row : rows) {
@@ -115,6 +112,7 @@ TEST(Xpm, TheSizeIsTheHeadersWhereTheDecoderWouldReadIt) {
     int width, height;
   };
   const Row rows[] = {
+      // clang-format off
       {"an image",                    {"3 2 1 1", "k c #000000", "kkk", "kkk"},    true,  3, 2},
       {"a hot spot after the size",   {"2 1 1 1 0 0", "k c #000000", "kk"},         true,  2, 1},
       {"header too short",            {"1 1 1", "k c #000000", "k"},                false, 0, 0},
@@ -124,6 +122,7 @@ TEST(Xpm, TheSizeIsTheHeadersWhereTheDecoderWouldReadIt) {
       {"row missing",                 {"1 2 1 1", "k c #000000", "k"},              false, 0, 0},
       {"empty",                       {},                                          false, 0, 0},
       {"no header line",              {nullptr, "k c #000000", "k"},                false, 0, 0},
+      // clang-format on
   };
   for (const Row& row : rows) {
     int width = 0;

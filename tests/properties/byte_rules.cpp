@@ -90,7 +90,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 std::string CheckWrittenFiles(const std::vector<std::uint8_t>& original) {
-  const bool character = original.size() >= SignatureLength && std::memcmp(original.data(), CharacterSignature, SignatureLength) == 0;
+  const bool character =
+      original.size() >= SignatureLength && std::memcmp(original.data(), CharacterSignature, SignatureLength) == 0;
   if (!character) {
     if (ReadWholeFile(session::HeroFile) != original) return "hero.chr: a file that is no character changed";
     return "";

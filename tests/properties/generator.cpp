@@ -17,7 +17,9 @@ std::uint8_t AnyByte(Random& random) { return static_cast<std::uint8_t>(Below(ra
 
 template <typename Table>
 std::int64_t CodeOf(Random& random, const Table& table) {
-  return std::size(table) == 0 ? 0 : table[static_cast<std::size_t>(Below(random, static_cast<int>(std::size(table))))].code;
+  return std::size(table) == 0
+             ? 0
+             : table[static_cast<std::size_t>(Below(random, static_cast<int>(std::size(table))))].code;
 }
 
 // Near the cap or anything the width holds.
@@ -57,8 +59,8 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
 
   Put(bytes, fields::strength, NearOrAny(random, 18, 255));
   Put(bytes, fields::strengthPercent, NearOrAny(random, 100, 255));
-  for (const Field* f : {&fields::intelligence, &fields::wisdom, &fields::dexterity, &fields::constitution,
-                         &fields::charisma})
+  for (const Field* f :
+       {&fields::intelligence, &fields::wisdom, &fields::dexterity, &fields::constitution, &fields::charisma})
     Put(bytes, *f, NearOrAny(random, 20, 255));
   Put(bytes, fields::gender, OneIn(random, 4) ? AnyByte(random) : 1 + Below(random, 2));
   Put(bytes, fields::race, OneIn(random, 5) ? AnyByte(random) : CodeOf(random, RaceChoices));
@@ -67,18 +69,19 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
   Put(bytes, fields::racialEnemy, OneIn(random, 3) ? 0 : CodeOf(random, RacialEnemyChoices));
   Put(bytes, fields::specialist, OneIn(random, 5) ? Below(random, 65536) : CodeOf(random, SpecialistChoices));
   Put(bytes, fields::playerModel, OneIn(random, 5) ? Below(random, 65536) : CodeOf(random, PlayerModelChoices));
-  for (const Field* f : {&fields::openLocksBase, &fields::stealthBase, &fields::findTrapsBase, &fields::pickPocketsBase})
+  for (const Field* f :
+       {&fields::openLocksBase, &fields::stealthBase, &fields::findTrapsBase, &fields::pickPocketsBase})
     Put(bytes, *f, OneIn(random, 4) ? 0 : AnyByte(random));
   if (OneIn(random, 5))
-    for (const Field* f : {&fields::openLocksBase, &fields::stealthBase, &fields::findTrapsBase, &fields::pickPocketsBase})
+    for (const Field* f :
+         {&fields::openLocksBase, &fields::stealthBase, &fields::findTrapsBase, &fields::pickPocketsBase})
       Put(bytes, *f, 0);
   for (std::uint32_t at = fields::profLongSword.offset; at <= fields::profMissile.offset; ++at)
     if (at < length) bytes[at] = static_cast<std::uint8_t>(NearOrAny(random, 7, 255));
   Put(bytes, fields::numAttacks, NearOrAny(random, 5, 255));
   Put(bytes, fields::maxHitPoints, NearOrAny(random, 32622, 65535));
   Put(bytes, fields::currentHitPoints, NearOrAny(random, 30, 65535));
-  for (const Field* f : {&fields::level1, &fields::level2, &fields::level3})
-    Put(bytes, *f, NearOrAny(random, 20, 255));
+  for (const Field* f : {&fields::level1, &fields::level2, &fields::level3}) Put(bytes, *f, NearOrAny(random, 20, 255));
 
   // The item table: mostly inside the file with a few slotted records, else pointing anywhere.
   const std::uint32_t count = static_cast<std::uint32_t>(Below(random, 12));
@@ -88,8 +91,10 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
     case 1: body = length + static_cast<std::uint32_t>(Below(random, 100)); break;  // ends past the file
     case 2: body = static_cast<std::uint32_t>(Below(random, 200)); break;           // wraps below 0
     default:
-      if (length > 100 + 20 * count + 100) body = length - 100 - static_cast<std::uint32_t>(Below(random, 40));
-      else body = length;
+      if (length > 100 + 20 * count + 100)
+        body = length - 100 - static_cast<std::uint32_t>(Below(random, 40));
+      else
+        body = length;
   }
   Put(bytes, fields::bodyLength, body);
   Put(bytes, fields::itemCount, OneIn(random, 10) ? std::uniform_int_distribution<std::uint32_t>()(random) : count);
@@ -97,8 +102,9 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
   const ItemTableGeometry table = ItemTable(image);
   for (std::uint32_t k = 0; k < ItemSlotCount; ++k) {
     const int kind = Below(random, 4);
-    const std::uint32_t value = kind == 0 ? 0xFFFF : kind == 1 ? static_cast<std::uint32_t>(Below(random, 65536))
-                                                               : static_cast<std::uint32_t>(Below(random, static_cast<int>(count + 2)));
+    const std::uint32_t value = kind == 0   ? 0xFFFF
+                                : kind == 1 ? static_cast<std::uint32_t>(Below(random, 65536))
+                                            : static_cast<std::uint32_t>(Below(random, static_cast<int>(count + 2)));
     WriteU16(image, ItemSlotOffset(table, k), static_cast<std::uint16_t>(value));
   }
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -113,8 +119,10 @@ std::vector<std::uint8_t> GenerateCharacter(Random& random) {
 std::vector<session::Action> GenerateActions(Random& random, int maxActions) {
   using session::Step;
   // The person types and picks far more often than they save, open or restore.
+  // clang-format off
   constexpr Step Weighted[] = {Step::Type, Step::Type, Step::Type,  Step::Type,    Step::Pick,    Step::Pick,
                                Step::Pick, Step::Click, Step::Tab,  Step::Tab,     Step::Tab,     Step::Save,
+                               // clang-format on
                                Step::Save, Step::SaveAs, Step::Restore, Step::Open, Step::About};
   std::vector<session::Action> actions(static_cast<std::size_t>(1 + Below(random, maxActions)));
   for (session::Action& action : actions) {

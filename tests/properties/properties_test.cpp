@@ -165,7 +165,9 @@ struct FieldRuleChecker {
   void Compare(const Played& played, const CharacterImage& was, const CharacterImage& is) {
     const Action& action = played.action;
     const std::vector<int> committed = Committed(played);
-    const auto commits = [&](int page) { return std::find(committed.begin(), committed.end(), page) != committed.end(); };
+    const auto commits = [&](int page) {
+      return std::find(committed.begin(), committed.end(), page) != committed.end();
+    };
     const bool writes = played.ran && (action.step == Step::Save || action.step == Step::SaveAs);
     const auto value = [&](const Field& f) { return FieldValue(is, f); };
     const std::int64_t charClass = value(fields::charClass);
@@ -178,9 +180,9 @@ struct FieldRuleChecker {
       const bool byWrite = writes && &f == &fields::racialEnemy && value(f) == DefaultRangerEnemy &&
                            IsRangerClass(static_cast<std::int32_t>(charClass));
       if (!byPage && !byWrite)
-        Fail(action, std::string(f.name) + " changed without its rule: " + std::to_string(FieldValue(was, f)) + " became " +
-                         std::to_string(value(f)) + " (page " + std::to_string(played.pageBefore) + " to " +
-                         std::to_string(played.pageAfter) + ")");
+        Fail(action, std::string(f.name) + " changed without its rule: " + std::to_string(FieldValue(was, f)) +
+                         " became " + std::to_string(value(f)) + " (page " + std::to_string(played.pageBefore) +
+                         " to " + std::to_string(played.pageAfter) + ")");
     }
 
     if (commits(Standard)) {
@@ -191,7 +193,7 @@ struct FieldRuleChecker {
         Fail(action, "gender neither 1 nor 2");
       for (const Field* f : {&fields::race, &fields::charClass, &fields::alignment}) {
         if (FieldValue(was, *f) == value(*f)) continue;
-        const bool known = f == &fields::race ? HasCode(RaceChoices, value(*f))
+        const bool known = f == &fields::race        ? HasCode(RaceChoices, value(*f))
                            : f == &fields::charClass ? HasCode(ClassChoices, value(*f))
                                                      : HasCode(AlignmentChoices, value(*f));
         if (!known || value(*f) == 0) Fail(action, std::string(f->name) + " took a code outside its table");
@@ -200,7 +202,8 @@ struct FieldRuleChecker {
           !IsRangerClass(static_cast<std::int32_t>(charClass)))
         Fail(action, "racialEnemy stored for a class that is no ranger");
       if (FieldValue(was, fields::specialist) != value(fields::specialist) &&
-          (!IsMageClass(static_cast<std::int32_t>(charClass)) || !HasCode(SpecialistChoices, value(fields::specialist))))
+          (!IsMageClass(static_cast<std::int32_t>(charClass)) ||
+           !HasCode(SpecialistChoices, value(fields::specialist))))
         Fail(action, "specialist stored outside its rule");
       CheckRebase(played, was, is);
     }
@@ -211,9 +214,9 @@ struct FieldRuleChecker {
       if (FieldValue(was, fields::playerModel) != value(fields::playerModel) &&
           !HasCode(PlayerModelChoices, value(fields::playerModel)))
         Fail(action, "playerModel took a code outside its table");
-    } else if (!commits(Standard) && std::any_of(std::begin(ThiefSkills), std::end(ThiefSkills), [&](const ThiefSkillInfo& i) {
-                 return FieldValue(was, *i.base) != value(*i.base);
-               })) {
+    } else if (!commits(Standard) &&
+               std::any_of(std::begin(ThiefSkills), std::end(ThiefSkills),
+                           [&](const ThiefSkillInfo& i) { return FieldValue(was, *i.base) != value(*i.base); })) {
       Fail(action, "a thief base changed without a commit");
     }
 
@@ -223,7 +226,8 @@ struct FieldRuleChecker {
       const auto typed = pending[rule.page].find(rule.id);
       if (typed == pending[rule.page].end() || !FieldInImage(is, *rule.field)) continue;
       const std::int64_t read = ReadTyped(typed->second, rule.cap == 0);
-      const std::int64_t expected = rule.cap == 0 ? static_cast<std::int8_t>(read & 0xFF) : std::min<std::int64_t>(read, rule.cap);
+      const std::int64_t expected =
+          rule.cap == 0 ? static_cast<std::int8_t>(read & 0xFF) : std::min<std::int64_t>(read, rule.cap);
       if (value(*rule.field) != expected)
         Fail(action, std::string(rule.field->name) + " holds " + std::to_string(value(*rule.field)) + " after \"" +
                          typed->second + "\" was typed");
@@ -233,10 +237,13 @@ struct FieldRuleChecker {
         const auto typed = pending[Special].find(ThiefEdits[skill]);
         if (typed == pending[Special].end() || !FieldInImage(is, *ThiefSkills[skill].base)) continue;
         const std::int64_t expected = std::min<std::int64_t>(ReadTyped(typed->second, false), 255);
-        if (Effective(skill, is) != expected) Fail(action, std::string(ThiefSkills[skill].caption) + " is not what was typed");
+        if (Effective(skill, is) != expected)
+          Fail(action, std::string(ThiefSkills[skill].caption) + " is not what was typed");
       }
-    if (commits(Standard) && pending[Standard].count(IDC_STANDARD_STRENGTH_PERCENT) > 0 && value(fields::strength) == 18 &&
-        value(fields::strengthPercent) != std::min<std::int64_t>(ReadTyped(pending[Standard][IDC_STANDARD_STRENGTH_PERCENT], false), 100))
+    if (commits(Standard) && pending[Standard].count(IDC_STANDARD_STRENGTH_PERCENT) > 0 &&
+        value(fields::strength) == 18 &&
+        value(fields::strengthPercent) !=
+            std::min<std::int64_t>(ReadTyped(pending[Standard][IDC_STANDARD_STRENGTH_PERCENT], false), 100))
       Fail(action, "strengthPercent is not what was typed");
 
     if (played.ran && action.step == Step::Pick && commits(Standard)) CheckPick(played, is);
@@ -265,9 +272,15 @@ struct FieldRuleChecker {
         Fail(played.action, std::string(f.name) + " is not the entry picked");
     };
     switch (played.controlId) {
-      case IDC_STANDARD_RACE: if (code != 0) expect(fields::race, code); break;
-      case IDC_STANDARD_CLASS: if (code != 0) expect(fields::charClass, code); break;
-      case IDC_STANDARD_ALIGNMENT: if (code != 0) expect(fields::alignment, code); break;
+      case IDC_STANDARD_RACE:
+        if (code != 0) expect(fields::race, code);
+        break;
+      case IDC_STANDARD_CLASS:
+        if (code != 0) expect(fields::charClass, code);
+        break;
+      case IDC_STANDARD_ALIGNMENT:
+        if (code != 0) expect(fields::alignment, code);
+        break;
       case IDC_STANDARD_RACIAL_ENEMY: expect(fields::racialEnemy, code); break;
       case IDC_STANDARD_SPECIALIST: expect(fields::specialist, code); break;
       default: break;

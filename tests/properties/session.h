@@ -40,10 +40,10 @@ std::string Describe(const std::vector<Action>& actions);
 // What the checker learns about each action.
 struct Played {
   const Action& action;
-  int pageBefore;  // tab of the page that existed before the action, -1 for none
-  int pageAfter;   // the same after it
-  bool ran;        // false when the control or command refused (disabled, absent, grayed)
-  int controlId;   // the control typed into, picked or clicked; 0 for the other steps
+  int pageBefore;           // tab of the page that existed before the action, -1 for none
+  int pageAfter;            // the same after it
+  bool ran;                 // false when the control or command refused (disabled, absent, grayed)
+  int controlId;            // the control typed into, picked or clicked; 0 for the other steps
   std::int32_t pickedCode;  // Pick: the item code of the entry picked
 };
 

@@ -96,8 +96,8 @@ TEST_F(AccessibilityTest, ListsReadAsTheirEntryLabelledByTheirLabel) {
                       {0, IDC_STANDARD_RACIAL_ENEMY, "Racial Enemy (required for ranger)", "---"},
                       {0, IDC_STANDARD_SPECIALIST, "Specialist", "---"},
                       {1, IDC_SPECIAL_PLAYER_MODEL, "Player Model (some are identical)", "Female/Elf/Fighter"}};
-  OpenCharacter(MakeCharacter({{&fields::race, 1}, {&fields::charClass, 2}, {&fields::alignment, 0x21},
-                               {&fields::playerModel, 0x6111}}));
+  OpenCharacter(MakeCharacter(
+      {{&fields::race, 1}, {&fields::charClass, 2}, {&fields::alignment, 0x21}, {&fields::playerModel, 0x6111}}));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     StartPages(row.tab);
@@ -228,8 +228,7 @@ TEST_F(AccessibilityTest, TextSetThroughTheInterfaceReachesTheLayerAsTyping) {
     row.set(strength);
     EXPECT_EQ(GetWindowTextA(Control(IDC_STANDARD_STRENGTH)), row.shown);
     EXPECT_EQ(Shown<QLineEdit>(IDC_STANDARD_STRENGTH)->text().toStdString(), row.shown);
-    EXPECT_EQ(strength->textInterface()->text(0, strength->textInterface()->characterCount()).toStdString(),
-              row.shown);
+    EXPECT_EQ(strength->textInterface()->text(0, strength->textInterface()->characterCount()).toStdString(), row.shown);
     ClickTab(1);  // the commit keeps it: nothing reverts
     EXPECT_EQ(Stored(fields::strength), row.committed);
     StoreField(*Editor().image, fields::strength, 10);
@@ -263,8 +262,7 @@ TEST_F(AccessibilityTest, ToggleAndPressReachTheLayerAsAClick) {
     EXPECT_EQ(Control(row.id)->checkState == BST_CHECKED, !before);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(qt::WidgetOf(Control(row.id)))->isChecked(), !before);
     if (row.id == IDC_STANDARD_FEMALE) {
-      EXPECT_EQ(Control(IDC_STANDARD_MALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED))
-          << "the layer's group";
+      EXPECT_EQ(Control(IDC_STANDARD_MALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED)) << "the layer's group";
     }
   }
   // The radio already checked stays checked, as a click on it leaves it.
@@ -282,8 +280,10 @@ TEST_F(AccessibilityTest, ADisabledControlTakesNothingThroughTheInterface) {
   StartPages(0);  // no file open: every editable control disabled
   Accessible(IDC_STANDARD_FEMALE)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_EQ(Control(IDC_STANDARD_FEMALE)->checkState, static_cast<WPARAM>(BST_UNCHECKED));
-  EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)->actionInterface()->actionNames().contains(
-      QAccessibleActionInterface::toggleAction()));
+  EXPECT_FALSE(Accessible(IDC_STANDARD_FEMALE)
+                   ->actionInterface()
+                   ->actionNames()
+                   .contains(QAccessibleActionInterface::toggleAction()));
   QAccessibleInterface* human = Entry(IDC_STANDARD_RACE, "Human");
   ASSERT_NE(human, nullptr);
   EXPECT_TRUE(human->actionInterface()->actionNames().isEmpty());

@@ -16,7 +16,8 @@ TEST(DialogUnitsTest, BaseUnitsAreTheDialogFontsAverageLetterWidthAndHeight) {
   EXPECT_EQ(font.pointSize(), 8);
   EXPECT_EQ(font.family(), QApplication::font().family());
   const QFontMetrics metrics(font);
-  const double letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const double letters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   const qt::DialogBaseUnits units = qt::BaseUnits();
   EXPECT_LE(std::abs(units.averageWidth - letters / 52), 0.5);
   EXPECT_EQ(units.height, metrics.height());
@@ -40,7 +41,8 @@ TEST(DialogUnitsTest, BaseUnitsFollowAChangeOfTheApplicationsFont) {
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   QApplication::setFont(spaced);
   const QFontMetrics metrics(qt::DialogFont());
-  const double letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const double letters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   const qt::DialogBaseUnits after = qt::BaseUnits();
   QApplication::setFont(original);
   EXPECT_LE(std::abs(after.averageWidth - letters / 52), 0.5);

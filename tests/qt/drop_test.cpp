@@ -86,10 +86,12 @@ TEST_F(DropTest, ADroppedNameReachesTheLayerAsTheBytesOfTheOneFileItStandsFor) {
   };
   // name                                              files                               address           path                  refused
   const Row rows[] = {
+      // clang-format off
       {"escaped bytes are that file",                   {"\xff.chr", "\xef\xbf\xbd.chr"},  "%FF.chr",        "\xff.chr",           false},
       {"U+FFFD stands for the one file shown so",       {"\xff.chr"},                        "%EF%BF%BD.chr",  "\xff.chr",           false},
       {"U+FFFD shown by two files is refused",          {"\xff.chr", "\xef\xbf\xbd.chr"},  "%EF%BF%BD.chr",  "\xef\xbf\xbd.chr",   true},
       {"a name in UTF-8 is its own",                    {"h\xc3\xa9ro.chr"},                  "h%C3%A9ro.chr",  "h\xc3\xa9ro.chr",     false},
+      // clang-format on
   };
   StartPages(0);
   DragAcceptFiles(MainWindow(), TRUE);

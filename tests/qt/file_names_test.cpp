@@ -127,11 +127,11 @@ struct NameRow {
   std::vector<std::string> folders;  // likewise
   std::string start;                 // the folder the dialog is to start in, within the folder
   bool save;
-  QString typed;                     // into the dialog's name field
+  QString typed;                       // into the dialog's name field
   QMessageBox::StandardButton answer;  // to the question whether to replace a file
   Outcome outcome;
-  std::string path;                  // within the folder: the bytes chosen, or the name refused as shown
-  bool asked;                        // whether the question was put
+  std::string path;  // within the folder: the bytes chosen, or the name refused as shown
+  bool asked;        // whether the question was put
 };
 
 TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStandsFor) {
@@ -141,6 +141,7 @@ TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStand
   const QString replacement = QStringLiteral("\uFFFD.chr");
   // name                                               files                                 folders           start   save   typed                            answer outcome    path                       asked
   const NameRow rows[] = {
+      // clang-format off
       {"a name not in UTF-8 opens as its own bytes",      {"\xff.chr"},                         {},               "",     false, replacement,                     No,  Chosen,    "\xff.chr",                 false},
       {"two names shown alike are refused on Open",       {"\xff.chr", "\xef\xbf\xbd.chr"},     {},               "",     false, replacement,                     No,  Refused,   "\xef\xbf\xbd.chr",         false},
       {"two names shown alike are refused on Save As",    {"\xff.chr", "\xef\xbf\xbd.chr"},     {},               "",     true,  replacement,                     Yes, Refused,   "\xef\xbf\xbd.chr",         false},
@@ -156,6 +157,7 @@ TEST_F(FileNamesTest, TheNameTypedReachesTheProgramAsTheBytesOfTheOneFileItStand
       {"a folder on the way shown as another one",        {},                                   {"\xfe", "\xff"}, "",     true,  QStringLiteral("\uFFFD/new"),    No,  Refused,   "\xef\xbf\xbd/new.chr",     false},
       // Qt shows no such folder: the dialog starts in the one above it, not wherever Qt was last.
       {"a start folder not in UTF-8",                     {},                                   {"\xfe"},         "\xfe", true,  QStringLiteral("new"),           No,  Chosen,    "new.chr",                  false},
+      // clang-format on
   };
   StartPages(0);
   for (const NameRow& row : rows) {
@@ -213,10 +215,12 @@ struct DocumentRow {
 TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
   // name                                                  save   files                              read        written     message
   const DocumentRow rows[] = {
+      // clang-format off
       {"Open reads the one file a name stands for",        false, {"\xff.chr"},                      "\xff.chr", "",         ""},
       {"Open refuses a name two files show as",            false, {"\xff.chr", "\xef\xbf\xbd.chr"}, "",         "",         "Error opening file %1/\uFFFD.chr!"},
       {"Save As writes the one file a name stands for",    true,  {"\xff.chr"},                      "",         "\xff.chr", ""},
       {"Save As refuses a name two files show as",         true,  {"\xff.chr", "\xef\xbf\xbd.chr"}, "",         "",         "Error opening file, %1/\uFFFD.chr"},
+      // clang-format on
   };
   StartPages(0);
   for (const DocumentRow& row : rows) {
@@ -236,10 +240,12 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
 
     BoxAnswers boxes(QMessageBox::Yes);
     TypeIntoDialog(QStringLiteral("\uFFFD.chr"));
-    ShowOutcome(MainWindow(), RunFileDialog(MainWindow(), row.saveAs ? "Save As" : "Open", row.saveAs ? FileDialogMode::SaveAs : FileDialogMode::Open));
+    ShowOutcome(MainWindow(), RunFileDialog(MainWindow(), row.saveAs ? "Save As" : "Open",
+                                            row.saveAs ? FileDialogMode::SaveAs : FileDialogMode::Open));
 
     QStringList message;
-    if (row.message[0] != '\0') message.append(QString::fromUtf8(row.message).arg(QString::fromStdString(start.substr(0, start.size() - 1))));
+    if (row.message[0] != '\0')
+      message.append(QString::fromUtf8(row.message).arg(QString::fromStdString(start.substr(0, start.size() - 1))));
     if (row.saveAs) {
       // Save As asks before replacing a file, and nothing else.
       QStringList shown = boxes.texts;
@@ -257,7 +263,8 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
       }
     }
     if (!row.read.empty()) {
-      EXPECT_TRUE(Editor().image.has_value() && Editor().image->bytes == made[row.read]) << "not the file the person chose";
+      EXPECT_TRUE(Editor().image.has_value() && Editor().image->bytes == made[row.read])
+          << "not the file the person chose";
     } else if (!row.saveAs) {
       EXPECT_FALSE(Editor().image.has_value()) << "a file was loaded";
     }

@@ -173,7 +173,9 @@ TEST_F(LogoAllocationTest, ADrawingTickPaintsTheIconControlAlone) {
 // What the box shows over its icon control, as 32-bit ARGB.
 QImage ShownOver(QWidget* control) {
   QWidget* box = control->window();
-  return box->grab(QRect(control->mapTo(box, QPoint()), control->size())).toImage().convertToFormat(QImage::Format_ARGB32);
+  return box->grab(QRect(control->mapTo(box, QPoint()), control->size()))
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
 // What the label showed: the box's background, the icon at the top left, then the copy, if any.
@@ -183,8 +185,9 @@ QImage AsTheLabelShowed(const QWidget* control, const Bitmap* copied) {
   painter.fillRect(expected.rect(), control->window()->palette().window());
   painter.drawImage(0, 0, QImage(IconXpm(IDI_PROGRAM, 32).data()));
   if (copied != nullptr)
-    painter.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(copied->pixels.data()), copied->width, copied->height,
-                                   copied->width * 4, QImage::Format_ARGB32_Premultiplied));
+    painter.drawImage(0, 0,
+                      QImage(reinterpret_cast<const uchar*>(copied->pixels.data()), copied->width, copied->height,
+                             copied->width * 4, QImage::Format_ARGB32_Premultiplied));
   painter.end();
   return expected.convertToFormat(QImage::Format_ARGB32);
 }
@@ -215,7 +218,8 @@ TEST_F(LogoAllocationTest, TheIconControlShowsWhatTheTransparentLabelShowed) {
   for (int frame = 0; frame < 5; ++frame) {
     std::vector<std::uint32_t>& pixels = copies.emplace_back();
     for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) pixels.push_back(strip.pixels[static_cast<std::size_t>(y * strip.width + frame * 32 + x)]);
+      for (int x = 0; x < 32; ++x)
+        pixels.push_back(strip.pixels[static_cast<std::size_t>(y * strip.width + frame * 32 + x)]);
   }
   for (const std::uint32_t share : {255u, 128u, 0u}) {
     std::vector<std::uint32_t>& pixels = copies.emplace_back();

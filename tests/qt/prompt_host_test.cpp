@@ -75,8 +75,8 @@ TEST_F(PromptHostTest, MessageBoxesShowTheTextsAndReturnTheButton) {
       modality = box->windowModality();
       answer(box);
     });
-    const int result = MessageBoxA(CurrentPage(), "This will overwrite existing file hero.chr, Proceed?",
-                                   "Save", row.type);
+    const int result =
+        MessageBoxA(CurrentPage(), "This will overwrite existing file hero.chr, Proceed?", "Save", row.type);
     EXPECT_EQ(result, row.result);
     EXPECT_EQ(text, QStringLiteral("This will overwrite existing file hero.chr, Proceed?"));
     EXPECT_EQ(caption, QStringLiteral("Save"));
@@ -132,10 +132,12 @@ struct Shown {
 };
 
 Shown Record(QFileDialog* dialog) {
+  // clang-format off
   return {dialog->windowTitle(),   dialog->nameFilters(), QDir(dialog->directory()).absolutePath(),
           dialog->defaultSuffix(), dialog->fileMode(),    dialog->acceptMode(),
-          !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-          !dialog->testOption(QFileDialog::DontUseNativeDialog), dialog->parentWidget()};
+          // clang-format on
+          !dialog->testOption(QFileDialog::DontConfirmOverwrite), !dialog->testOption(QFileDialog::DontUseNativeDialog),
+          dialog->parentWidget()};
 }
 
 TEST_F(PromptHostTest, OpenDialogShowsTheRequestAndReturnsTheChosenFile) {
@@ -158,7 +160,8 @@ TEST_F(PromptHostTest, OpenDialogShowsTheRequestAndReturnsTheChosenFile) {
             QDir(QString::fromStdString(hero)).canonicalPath());
   EXPECT_EQ(shown.title, QStringLiteral("Open"));
   // Windows' "*.*" is every file, a file without a dot in its name too.
-  EXPECT_EQ(shown.filters, (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(shown.filters,
+            (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
   EXPECT_EQ(shown.folder.toStdString(), start);
   EXPECT_EQ(shown.suffix, QStringLiteral("chr"));
   EXPECT_EQ(shown.mode, QFileDialog::ExistingFile);
@@ -253,7 +256,8 @@ TEST_F(PromptHostTest, FileDialogsOpenWideEnoughToReadTheNameSizeAndDateOfEveryF
         seen = Measure(dialog);
         dialog->reject();
       });
-      OPENFILENAMEA settings = Settings(save ? "Save As" : "Open", folder, save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+      OPENFILENAMEA settings =
+          Settings(save ? "Save As" : "Open", folder, save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
       EXPECT_EQ(save ? GetSaveFileNameA(&settings) : GetOpenFileNameA(&settings), FALSE);
       EXPECT_GE(seen.name, seen.nameWanted);
       EXPECT_GE(seen.size, seen.sizeWanted);
@@ -266,7 +270,8 @@ TEST_F(PromptHostTest, FileDialogsOpenWideEnoughToReadTheNameSizeAndDateOfEveryF
       EXPECT_TRUE(seen.screen.contains(seen.dialog)) << "the dialog runs off the screen";
       // What the dialog was asked for stays as it was.
       EXPECT_TRUE(seen.typedName.isEmpty());
-      EXPECT_EQ(seen.filters, (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
+      EXPECT_EQ(seen.filters,
+                (QStringList{QStringLiteral("Character v1.0 Files (*.chr)"), QStringLiteral("All Files (*)")}));
       EXPECT_EQ(seen.suffix, QStringLiteral("chr"));
     }
   }

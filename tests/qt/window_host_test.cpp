@@ -49,7 +49,10 @@ QMainWindow* MainFrame() { return qobject_cast<QMainWindow*>(qt::WidgetOf(MainWi
 QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(qt::WidgetOf(TabControl())); }
 
 CharacterImage Hero() {
-  return MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}, {&fields::charClass, 2},
+  return MakeCharacter({{&fields::strength, 10},
+                        {&fields::dexterity, 10},
+                        {&fields::race, 1},
+                        {&fields::charClass, 2},
                         {&fields::gender, 1}});
 }
 
@@ -407,8 +410,8 @@ TEST_F(WindowHostTest, ClientAreaHoldsTheTabControlAndPageAndResizingLeavesThemA
   EXPECT_EQ(tabs->geometry(), expected);
   EXPECT_EQ(frame->centralWidget()->size(), QSize(expected.right() + 1 + 8, expected.bottom() + 1 + 8));
   const QWidget* page = qt::WidgetOf(CurrentPage());
-  EXPECT_EQ(page->geometry(), QRect(qt::DialogXToPixels(2), qt::DialogYToPixels(16), qt::DialogXToPixels(260),
-                                    qt::DialogYToPixels(184)));
+  EXPECT_EQ(page->geometry(),
+            QRect(qt::DialogXToPixels(2), qt::DialogYToPixels(16), qt::DialogXToPixels(260), qt::DialogYToPixels(184)));
   EXPECT_LE(tabs->tabBar()->geometry().bottom(), page->geometry().top()) << "the tabs overlap the page";
 
   frame->resize(frame->size() + QSize(120, 90));
@@ -533,7 +536,8 @@ TEST_F(WindowHostTest, EachPageGrabsAtItsTemplatesSizeInPixels) {
     const QPixmap shot = qt::WidgetOf(CurrentPage())->grab();
     EXPECT_EQ(shot.size(), QSize(qt::DialogXToPixels(260), qt::DialogYToPixels(184))) << templateId;
     EXPECT_TRUE(shot.save(QString::fromStdString(OutputPath("page_" + std::to_string(templateId) + ".png"))));
-    EXPECT_TRUE(MainFrame()->grab().save(QString::fromStdString(OutputPath("main_window_tab" + std::to_string(tab) + ".png"))));
+    EXPECT_TRUE(
+        MainFrame()->grab().save(QString::fromStdString(OutputPath("main_window_tab" + std::to_string(tab) + ".png"))));
   }
 }
 

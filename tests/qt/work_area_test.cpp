@@ -49,7 +49,8 @@ TEST_F(WorkAreaTest, TheMainWindowLiesAtTheProgramsPlaceWithinTheWorkArea) {
 QString ScreenConfiguration(const std::string& geometry) {
   const QStringList parts = QString::fromStdString(geometry).split(u',');
   if (parts.size() != 4) return {};
-  const QString path = QDir::temp().filePath(QStringLiteral("skaldrun_work_area_%1.json").arg(QCoreApplication::applicationPid()));
+  const QString path =
+      QDir::temp().filePath(QStringLiteral("skaldrun_work_area_%1.json").arg(QCoreApplication::applicationPid()));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   file.write(QStringLiteral(R"({"screens": [{"name": "work area", "x": %1, "y": %2, "width": %3, "height": %4}]})")

@@ -25,10 +25,8 @@ struct Artwork {
 };
 
 const Artwork Artworks[] = {
-    {"icon102_32", icon102_32, 32, 32, true},
-    {"icon102_16", icon102_16, 16, 16, true},
-    {"icon110_32", icon110_32, 32, 32, true},
-    {"icon110_16", icon110_16, 16, 16, true},
+    {"icon102_32", icon102_32, 32, 32, true}, {"icon102_16", icon102_16, 16, 16, true},
+    {"icon110_32", icon110_32, 32, 32, true}, {"icon110_16", icon110_16, 16, 16, true},
     {"bitmap122", bitmap122, 160, 32, false},
 };
 
@@ -61,8 +59,7 @@ TEST(Artwork, HeaderColoursAndPixelsAgree) {
     for (int y = 0; y < height; ++y) {
       const char* row = art.xpm[static_cast<std::size_t>(1 + colours + y)];
       ASSERT_EQ(std::strlen(row), static_cast<std::size_t>(width)) << "row " << y;
-      for (int x = 0; x < width; ++x)
-        ASSERT_TRUE(keys.count(row[x])) << "undeclared colour at " << x << ", " << y;
+      for (int x = 0; x < width; ++x) ASSERT_TRUE(keys.count(row[x])) << "undeclared colour at " << x << ", " << y;
     }
   }
 }

@@ -61,7 +61,8 @@ TEST(DialogTemplates, PagesShareOneHeaderAndTheAboutBoxHasItsOwn) {
 
 // The numbers the names stand for are the resources' own; control IDs stay in their one range.
 TEST(DialogTemplates, ResourceNumbersAreTheResourcesOwn) {
-  EXPECT_EQ((std::vector<int>{IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}), (std::vector<int>{101, 104, 108, 111}));
+  EXPECT_EQ((std::vector<int>{IDD_STANDARD, IDD_SPECIAL, IDD_ABOUT, IDD_ADVANCED}),
+            (std::vector<int>{101, 104, 108, 111}));
   EXPECT_EQ((std::vector<int>{IDI_PROGRAM, IDI_SPARE, IDB_LOGO}), (std::vector<int>{102, 110, 122}));
   for (int id : {IDD_STANDARD, IDD_SPECIAL, IDD_ADVANCED, IDD_ABOUT})
     for (const DialogItem& item : FindDialogTemplate(id)->items)
@@ -222,7 +223,9 @@ TEST(DialogTemplates, TemplateOrderIsTheTabOrder) {
                label.x + label.cx < item.x + item.cx && label.y + label.cy < item.y + item.cy;
       });
       if (surroundsALabel) {
-        const std::size_t at = std::string(item.text) == "Save Vs" ? 0 : std::string(item.text) == "Attributes" ? 8 : 19;
+        const std::size_t at = std::string(item.text) == "Save Vs"      ? 0
+                               : std::string(item.text) == "Attributes" ? 8
+                                                                        : 19;
         EXPECT_EQ(n, at);
         continue;
       }
@@ -246,10 +249,12 @@ TEST(DialogTemplates, MultiLineLabelsLineUpWithTheirEdits) {
     std::vector<int> edits;
   };
   const Row rows[] = {
-      {IDD_STANDARD, "Str:\n\nDex:\n\nCon:\n\nInt:\n\nWis:\n\nCha:", 
+      {IDD_STANDARD,
+       "Str:\n\nDex:\n\nCon:\n\nInt:\n\nWis:\n\nCha:",
        {IDC_STANDARD_STRENGTH, IDC_STANDARD_DEXTERITY, IDC_STANDARD_CONSTITUTION, IDC_STANDARD_INTELLIGENCE,
         IDC_STANDARD_WISDOM, IDC_STANDARD_CHARISMA}},
-      {IDD_SPECIAL, "L.Sword:\n\nS.Sword:\n\nBow:\n\nSpear:\n\nBlunt:\n\nSpiked:\n\nAxe:\n\nMissile:",
+      {IDD_SPECIAL,
+       "L.Sword:\n\nS.Sword:\n\nBow:\n\nSpear:\n\nBlunt:\n\nSpiked:\n\nAxe:\n\nMissile:",
        {IDC_SPECIAL_LONG_SWORD, IDC_SPECIAL_SHORT_SWORD, IDC_SPECIAL_BOW, IDC_SPECIAL_SPEAR, IDC_SPECIAL_BLUNT,
         IDC_SPECIAL_SPIKED, IDC_SPECIAL_AXE, IDC_SPECIAL_MISSILE}},
       {IDD_ADVANCED,
@@ -262,7 +267,8 @@ TEST(DialogTemplates, MultiLineLabelsLineUpWithTheirEdits) {
     SCOPED_TRACE(row.templateId);
     const DialogTemplate* t = FindDialogTemplate(row.templateId);
     ASSERT_NE(t, nullptr);
-    const auto label = std::ranges::find_if(t->items, [](const DialogItem& i) { return i.kind == ControlKind::Static; });
+    const auto label =
+        std::ranges::find_if(t->items, [](const DialogItem& i) { return i.kind == ControlKind::Static; });
     ASSERT_NE(label, t->items.end());
     EXPECT_STREQ(label->text, row.text);
     EXPECT_EQ(label->style, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP);
@@ -310,7 +316,8 @@ TEST(DialogTemplates, EveryEditIsNumberOnlyButThac0) {
     }
     std::vector<int> editRows;
     for (const PageControl& control : PageControlTables[tab])
-      if (control.kind == EntryKind::NumberEdit || control.kind == EntryKind::SignedEdit) editRows.push_back(control.id);
+      if (control.kind == EntryKind::NumberEdit || control.kind == EntryKind::SignedEdit)
+        editRows.push_back(control.id);
     EXPECT_EQ(Sorted(edits), Sorted(editRows)) << "template " << id;
   }
 }
@@ -322,8 +329,9 @@ TEST(DialogTemplates, GroupBoxesCentredWhereTheirPageCentresThem) {
   };
   const Row rows[] = {
       {IDD_STANDARD, {}},
-      {IDD_SPECIAL, {"Stealth", "Find Traps", "Open Locks", "Pick Pockets", "Player Model (some are identical)",
-             "Hit Point Base", "Num of Attacks"}},
+      {IDD_SPECIAL,
+       {"Stealth", "Find Traps", "Open Locks", "Pick Pockets", "Player Model (some are identical)", "Hit Point Base",
+        "Num of Attacks"}},
       {IDD_ADVANCED,
        {"THAC0 Base", "Lore Rating", std::to_string(IDC_ADVANCED_LEVEL1_BOX), std::to_string(IDC_ADVANCED_LEVEL2_BOX),
         std::to_string(IDC_ADVANCED_LEVEL3_BOX)}},
@@ -342,7 +350,8 @@ TEST(DialogTemplates, GroupBoxesCentredWhereTheirPageCentresThem) {
     EXPECT_GT(groups, 0);
   }
   const DialogTemplate* advanced = FindDialogTemplate(IDD_ADVANCED);
-  for (int box : {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX}) EXPECT_STREQ(FindItem(*advanced, box)->text, "") << box;
+  for (int box : {IDC_ADVANCED_LEVEL1_BOX, IDC_ADVANCED_LEVEL2_BOX, IDC_ADVANCED_LEVEL3_BOX})
+    EXPECT_STREQ(FindItem(*advanced, box)->text, "") << box;
 }
 
 // "Female" stands left of "Male" on one line; both auto radio buttons share the page's one group

@@ -106,7 +106,8 @@ TEST_F(ShellTest, StartsWithoutAFile) {
 }
 
 TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
-  const CharacterImage image = MakeCharacter({{&fields::strength, 30}, {&fields::charClass, 12}, {&fields::racialEnemy, 0}});
+  const CharacterImage image =
+      MakeCharacter({{&fields::strength, 30}, {&fields::charClass, 12}, {&fields::racialEnemy, 0}});
   const std::string path = PutCharacter("hero.chr", image);
   Then([&] {
     EXPECT_EQ(GetWindowTextA(Main()), "Skaldrun - [hero.chr]");
@@ -115,7 +116,8 @@ TEST_F(ShellTest, StartsWithAFileShownAndCommitted) {
     EXPECT_TRUE(IsWindowEnabled(PageControl(IDC_STANDARD_STRENGTH)));
     EXPECT_EQ(GetWindowTextA(PageControl(IDC_STANDARD_STRENGTH)), "25");
     EXPECT_EQ(FieldValue(*Editor().image, fields::strength), 25);
-    EXPECT_EQ(SendMessageA(PageControl(IDC_STANDARD_RACIAL_ENEMY), CB_GETCURSEL, 0, 0), 0);  // "Carrion Crawler", the default
+    EXPECT_EQ(SendMessageA(PageControl(IDC_STANDARD_RACIAL_ENEMY), CB_GETCURSEL, 0, 0),
+              0);  // "Carrion Crawler", the default
   });
   EXPECT_EQ(Run(path), 0);
   EXPECT_EQ(ReadBytes(path), image.bytes);  // nothing is written without Save

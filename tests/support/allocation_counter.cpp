@@ -13,7 +13,6 @@ std::uint64_t countedAllocations = 0;
 
 namespace {
 
-
 void* Allocate(std::size_t size) noexcept {
   if (countingAllocations) ++countedAllocations;
   return std::malloc(size != 0 ? size : 1);
@@ -48,7 +47,9 @@ void* operator new(std::size_t size) { return AllocateOrThrow(Allocate(size)); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(Allocate(size)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateOrThrow(AllocateAligned(size, alignment)); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return AllocateOrThrow(AllocateAligned(size, alignment));
+}
 void* operator new[](std::size_t size, std::align_val_t alignment) {
   return AllocateOrThrow(AllocateAligned(size, alignment));
 }

@@ -29,6 +29,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 bool FileExists(const std::string& path) {
   std::error_code error;  // a link counts, wherever it leads
-  const auto status = std::filesystem::symlink_status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  const auto status =
+      std::filesystem::symlink_status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
   return !error && status.type() != std::filesystem::file_type::not_found;
 }

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 
 struct ChildOptions {
-  bool dropRoot = false;                // as root, become uid/gid 65534 before the body runs
+  bool dropRoot = false;                 // as root, become uid/gid 65534 before the body runs
   rlim_t fileSizeLimit = RLIM_INFINITY;  // bytes; SIGXFSZ is ignored so writes fail instead
 };
 

@@ -35,11 +35,8 @@ LRESULT MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       d.mainWindow = window;
       MakeTabControl(d.pages, window);
       return 0;
-    case WM_DESTROY:
-      d.pages.currentPage = nullptr;
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROY: d.pages.currentPage = nullptr; return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -67,8 +64,8 @@ HWND StartPagesAt(int tab, int x, int y) {
   EXPECT_TRUE(registered);
   DriverState& d = Driver();
   d.pages.currentTab = tab;
-  HWND window = CreateWindowExA(0, DriverClass, "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                                x, y, 422, 389, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, DriverClass, "Skaldrun", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, x,
+                                y, 422, 389, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(window, nullptr);
   ShowCurrentTab(d.pages, window);
   ShowWindow(window, SW_SHOW);
@@ -108,7 +105,9 @@ void Resynchronise() { SendMessageA(Driver().mainWindow, UM_REFRESH, 0, 0); }
 
 void CommitBeforeSave() { CommitCurrentPage(Driver().pages); }
 
-void TypeInto(int id, std::string_view text) { EXPECT_TRUE(PersonTypesText(Control(id), text)) << "typing into " << id; }
+void TypeInto(int id, std::string_view text) {
+  EXPECT_TRUE(PersonTypesText(Control(id), text)) << "typing into " << id;
+}
 
 void ClickOn(int id) { EXPECT_TRUE(PersonClicksButton(Control(id))) << "clicking " << id; }
 

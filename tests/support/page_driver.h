@@ -36,9 +36,9 @@ const std::vector<Heard>& HeardByMainWindow();
 std::vector<Heard> HeardOf(UINT message);
 void ForgetHeard();
 
-void ChangeTab(int tab);      // selects the tab and notifies: the page commits, goes, the new one comes
-void Resynchronise();         // what UM_REFRESH to the main window does
-void CommitBeforeSave();      // what Save and Save As do first
+void ChangeTab(int tab);  // selects the tab and notifies: the page commits, goes, the new one comes
+void Resynchronise();     // what UM_REFRESH to the main window does
+void CommitBeforeSave();  // what Save and Save As do first
 
 // A person's actions on a control of the current page; each fails the test when the control
 // does not take the action.

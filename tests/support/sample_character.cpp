@@ -10,6 +10,7 @@ CharacterImage SampleCharacter(std::uint32_t bodyLength, std::uint32_t itemCount
     const Field* field;
     std::int64_t value;
   } values[] = {
+      // clang-format off
       {&fields::bodyLength, bodyLength},  {&fields::itemCount, itemCount},  {&fields::maxHitPoints, 38},
       {&fields::currentHitPoints, 38},    {&fields::playerModel, 0x6300},   {&fields::thac0, 17},
       {&fields::numAttacks, 1},           {&fields::saveDeath, 12},         {&fields::saveWands, 13},
@@ -21,6 +22,7 @@ CharacterImage SampleCharacter(std::uint32_t bodyLength, std::uint32_t itemCount
       {&fields::constitution, 13},        {&fields::charisma, 11},          {&fields::racialEnemy, 0},
       {&fields::specialist, 0x4000},      {&fields::race, 1},               {&fields::charClass, 4},
       {&fields::gender, 2},               {&fields::alignment, 0x32},
+      // clang-format on
   };
   for (const auto& v : values) StoreField(image, *v.field, v.value);
   const ItemTableGeometry table = ItemTable(image);

@@ -18,7 +18,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   std::string Path(const std::string& name) const;  // absolute path of name inside the folder
-  std::vector<std::string> Entries() const;          // names in the folder, sorted
+  std::vector<std::string> Entries() const;         // names in the folder, sorted
 
  private:
   std::filesystem::path dir_;

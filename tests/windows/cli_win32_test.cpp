@@ -30,7 +30,8 @@ std::wstring CliProgram() {
 }
 
 void WriteFileW(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -72,7 +73,8 @@ Finished RunCli(const std::vector<std::wstring>& arguments) {
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0)) return {999, "", ""};
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0) || !CreatePipe(&errRead, &errWrite, &inherit, 0))
+    return {999, "", ""};
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
@@ -82,7 +84,8 @@ Finished RunCli(const std::vector<std::wstring>& arguments) {
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION started{};
-  const BOOL made = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+  const BOOL made =
+      CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   Finished finished{998, "", ""};
@@ -101,7 +104,9 @@ Finished RunCli(const std::vector<std::wstring>& arguments) {
   return finished;
 }
 
-std::vector<std::uint8_t> Character(std::int64_t strength) { return MakeCharacter({{&fields::strength, strength}}).bytes; }
+std::vector<std::uint8_t> Character(std::int64_t strength) {
+  return MakeCharacter({{&fields::strength, strength}}).bytes;
+}
 
 std::int64_t Strength(const std::wstring& path) {
   CharacterImage image;
@@ -143,10 +148,12 @@ TEST_F(CliWin32Test, NamesBeyondTheCodePageOpenAndPipesGetUtf8) {
     std::string utf8;
   };
   const Row rows[] = {
+      // clang-format off
       {"Latin",                L"\u00e9.chr",                 "\xc3\xa9.chr"},
       {"Greek",                L"\u03a9\u03bc\u03ad\u03b3\u03b1.chr", "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.chr"},
       {"Han",                  L"\u52c7\u8005.chr",           "\xe5\x8b\x87\xe8\x80\x85.chr"},
       {"beyond the BMP",       L"\U0001F409.chr",             "\xf0\x9f\x90\x89.chr"},
+      // clang-format on
   };
   for (const Row& row : rows) {
     WriteFileW(row.name, Character(7));
@@ -191,7 +198,8 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
     const Finished run = RunCli(row.arguments);
     SCOPED_TRACE(run.err);
     std::vector<std::string> shown;
-    for (std::size_t at = run.out.find("{\"file\":\""); at != std::string::npos; at = run.out.find("{\"file\":\"", at + 1)) {
+    for (std::size_t at = run.out.find("{\"file\":\""); at != std::string::npos;
+         at = run.out.find("{\"file\":\"", at + 1)) {
       const std::size_t from = at + 9;
       shown.push_back(run.out.substr(from, run.out.find('"', from) - from));
     }

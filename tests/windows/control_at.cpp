@@ -21,7 +21,8 @@ BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
   auto* search = reinterpret_cast<Search*>(lParam);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  const bool matches = search->className != nullptr ? std::wstring(name) == search->className : GetDlgCtrlID(window) == search->id;
+  const bool matches =
+      search->className != nullptr ? std::wstring(name) == search->className : GetDlgCtrlID(window) == search->id;
   if (!matches || !IsWindowVisible(window)) return TRUE;
   search->found = window;
   return FALSE;

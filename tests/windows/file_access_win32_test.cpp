@@ -75,7 +75,8 @@ class Helper {
     startup.hStdOutput = childOut;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &started)) {
       process_ = started.hProcess;
       CloseHandle(started.hThread);
     }
@@ -119,7 +120,8 @@ class Helper {
     std::string all;
     char chunk[512];
     DWORD got = 0;
-    while (output_ != nullptr && ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0) all.append(chunk, got);
+    while (output_ != nullptr && ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0)
+      all.append(chunk, got);
     return all;
   }
 
@@ -150,8 +152,9 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const std::string& path) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -233,10 +236,12 @@ TEST_F(Win32FileTest, FullDiskAtAnyStepLeavesTheOldFileAndNoTemporary) {
     ReplaceResult result;
   } cases[] = {
       // step                       allowed  result
+      // clang-format off
       {FileStep::CreateTemporary,   0,       ReplaceResult::OpenFailed},
       {FileStep::Write,             0,       ReplaceResult::WriteFailed},
       {FileStep::Flush,             0,       ReplaceResult::WriteFailed},
       {FileStep::Commit,            0,       ReplaceResult::WriteFailed},
+      // clang-format on
   };
   const std::string path = folder.Path("hero.chr");
   for (const auto& c : cases) {
@@ -300,15 +305,17 @@ TEST_F(Win32FileTest, FailedSaveOfAHardLinkedFileLeavesTheOldOneOrAWholeCopy) {
     FileStep step;
     int allowed;
     ReplaceResult result;
-    bool oldKept;   // the file still holds its old bytes
-    int copies;     // unsaved copies left beside it, each with the whole new content
+    bool oldKept;  // the file still holds its old bytes
+    int copies;    // unsaved copies left beside it, each with the whole new content
   } cases[] = {
       // step                       allowed  result                      oldKept  copies
+      // clang-format off
       {FileStep::CreateTemporary,   0,       ReplaceResult::OpenFailed,  true,    0},
       {FileStep::Write,             0,       ReplaceResult::WriteFailed, true,    0},
       {FileStep::Flush,             0,       ReplaceResult::WriteFailed, true,    0},
       {FileStep::Commit,            0,       ReplaceResult::WriteFailed, true,    0},
       {FileStep::Write,             1,       ReplaceResult::WriteFailed, false,   1},
+      // clang-format on
   };
   const std::string path = folder.Path("hero.chr");
   const std::string twin = folder.Path("twin.chr");
@@ -342,8 +349,8 @@ TEST_F(Win32FileTest, FilesAtGuessableTemporaryNamesDoNotBlockASave) {
   const std::vector<std::uint8_t> planted{'m', 'i', 'n', 'e'};
   std::vector<std::string> expected{"hero.chr"};
   for (int n = 1; n <= 100; ++n) {
-    const std::string name = "hero.chr.skaldrun-unsaved-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(n) + ".tmp";
+    const std::string name =
+        "hero.chr.skaldrun-unsaved-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) + ".tmp";
     WriteBytes(folder.Path(name), planted);
     expected.push_back(name);
   }
@@ -406,11 +413,12 @@ TEST_F(Win32FileTest, KillAtAnyStepLeavesTheOldCharacterAndOnlyWholeCopies) {
   const struct {
     bool linked;
     FileStep step;
-    int after;      // times the step runs before the kill
-    bool oldKept;   // the file still holds its old bytes
-    int copies;     // unsaved copies left beside it, each with the whole new content
+    int after;     // times the step runs before the kill
+    bool oldKept;  // the file still holds its old bytes
+    int copies;    // unsaved copies left beside it, each with the whole new content
   } cases[] = {
       // linked  step                      after  oldKept  copies
+      // clang-format off
       {false,    FileStep::CreateTemporary, 0,     true,    0},
       {false,    FileStep::Write,           0,     true,    0},
       {false,    FileStep::Flush,           0,     true,    0},
@@ -419,6 +427,7 @@ TEST_F(Win32FileTest, KillAtAnyStepLeavesTheOldCharacterAndOnlyWholeCopies) {
       {true,     FileStep::Flush,           0,     true,    0},
       {true,     FileStep::Commit,          0,     true,    1},
       {true,     FileStep::Write,           1,     false,   1},
+      // clang-format on
   };
   const std::string path = folder.Path("hero.chr");
   for (const auto& c : cases) {
@@ -437,7 +446,8 @@ TEST_F(Win32FileTest, KillAtAnyStepLeavesTheOldCharacterAndOnlyWholeCopies) {
     }
     const std::vector<std::string> copies = UnsavedCopies(folder);
     EXPECT_EQ(copies.size(), static_cast<std::size_t>(c.copies)) << row;
-    for (const std::string& copy : copies) EXPECT_EQ(ReadBytes(folder.Path(copy)), SavedContent(1)) << row << ": " << copy;
+    for (const std::string& copy : copies)
+      EXPECT_EQ(ReadBytes(folder.Path(copy)), SavedContent(1)) << row << ": " << copy;
   }
 }
 
@@ -491,7 +501,8 @@ TEST_F(Win32FileTest, AnyUnicodeNameIsWrittenAndRead) {
   ReadableFile file;
   ASSERT_TRUE(OpenFileForReading(path, NameOwner::Person, file));
   std::vector<std::uint8_t> read(New().size());
-  EXPECT_EQ(ReadFromFile(file, read.data(), static_cast<std::int64_t>(read.size())), static_cast<std::int64_t>(read.size()));
+  EXPECT_EQ(ReadFromFile(file, read.data(), static_cast<std::int64_t>(read.size())),
+            static_cast<std::int64_t>(read.size()));
   EXPECT_EQ(read, New());
 }
 

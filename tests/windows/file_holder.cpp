@@ -34,8 +34,7 @@ int Hold(const char* path) {
   if (file == INVALID_HANDLE_VALUE) return 1;
   SayReady();
   char ignored[64];
-  while (std::fgets(ignored, sizeof ignored, stdin) != nullptr) {
-  }
+  while (std::fgets(ignored, sizeof ignored, stdin) != nullptr) {}
   CloseHandle(file);
   return 0;
 }

@@ -29,7 +29,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
 }
 
 bool Inside(const RECT& inner, const RECT& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 bool Overlap(const RECT& a, const RECT& b) {
@@ -64,7 +65,8 @@ UINT DpiOf(HWND window) {
 // handle is of no use in another process.
 HFONT DialogFontAt(UINT dpi) {
   return CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                     L"MS Sans Serif");
 }
 
 // The room a control's text needs in the dialog font: word-wrapped to its width for a static, on one line
@@ -97,9 +99,9 @@ SIZE TextNeeds(const Found& control, HFONT font, LONG* room, LONG* height) {
     if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON || type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)
       needs.cx += metrics.tmHeight;  // the box, about a text line high, and the gap beside it
     else if (type == BS_GROUPBOX)
-      *height = metrics.tmHeight;      // the label sits on the frame's top edge
+      *height = metrics.tmHeight;  // the label sits on the frame's top edge
     else
-      needs.cx += 4;                   // the button's own border
+      needs.cx += 4;  // the button's own border
   }
   SelectObject(dc, old);
   ReleaseDC(control.window, dc);
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
     HWND parent = GetParent(control.window);
     if (!Inside(control.rect, ClientOnScreen(parent))) std::printf("cut %d %s outside its parent\n", id, name.c_str());
     for (const Found& box : controls) {
-      const bool groupBox = box.className == L"Button" && (GetWindowLongW(box.window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+      const bool groupBox =
+          box.className == L"Button" && (GetWindowLongW(box.window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
       if (!groupBox || box.window == control.window || GetParent(box.window) != parent) continue;
       if (Overlap(control.rect, box.rect) && !Inside(control.rect, box.rect))
         std::printf("cut %d %s across group box %d\n", id, name.c_str(), GetDlgCtrlID(box.window));

@@ -12,10 +12,10 @@ std::string ClassName(void* window);
 std::uint32_t Style(void* window);
 std::string Text(void* window);
 bool Enabled(void* window);
-bool Visible(void* window);  // its own flag, as the layer's
+bool Visible(void* window);      // its own flag, as the layer's
 bool ClientEdged(void* window);  // WS_EX_CLIENTEDGE: the sunken 3D edge Windows may add
-int Checked(void* button);   // BST_CHECKED is 1
-int Selection(void* list);   // CB_GETCURSEL or TCM_GETCURSEL; -1 for none
+int Checked(void* button);       // BST_CHECKED is 1
+int Selection(void* list);       // CB_GETCURSEL or TCM_GETCURSEL; -1 for none
 int ItemCount(void* list);
 int MenuItemGrayed(void* frame, int command);  // 1 grayed, 0 enabled, -1 no such item
 

@@ -30,7 +30,10 @@ void OpenCharacter(const CharacterImage& image) {
 }
 
 CharacterImage Hero() {
-  return MakeCharacter({{&fields::strength, 10}, {&fields::dexterity, 10}, {&fields::race, 1}, {&fields::charClass, 2},
+  return MakeCharacter({{&fields::strength, 10},
+                        {&fields::dexterity, 10},
+                        {&fields::race, 1},
+                        {&fields::charClass, 2},
                         {&fields::gender, 1}});
 }
 
@@ -66,10 +69,14 @@ std::uint32_t CheckType(std::uint32_t style) { return (Low(style) & ~BS_TYPEMASK
 std::uint32_t NoType(std::uint32_t) { return 0; }  // the icon control's own class takes no style
 
 constexpr KindRow Kinds[] = {
+    // clang-format off
     {ControlKind::Static, "Static", Low},        {ControlKind::Edit, "Edit", EditType},
     {ControlKind::GroupBox, "Button", Low},      {ControlKind::RadioButton, "Button", RadioType},
-    {ControlKind::CheckBox, "Button", CheckType}, {ControlKind::ComboBox, "ComboBox", Low},
-    {ControlKind::PushButton, "Button", Low},    {ControlKind::IconStatic, "SkaldrunIcon", NoType},
+    // clang-format on
+    {ControlKind::CheckBox, "Button", CheckType},
+    {ControlKind::ComboBox, "ComboBox", Low},
+    {ControlKind::PushButton, "Button", Low},
+    {ControlKind::IconStatic, "SkaldrunIcon", NoType},
     {ControlKind::Frame, "Static", Low},
 };
 
@@ -233,17 +240,17 @@ TEST_F(Win32HostTest, ARealTabClickShowsTheTabsPage) {
 // stick out, never past the work area's left or top edge.
 struct PlacementRow {
   real::Rect area;
-  int x, y;            // the program's place, from the work area's corner
-  bool fromRight;      // expected: its right edge on the work area's (else at the place)
+  int x, y;        // the program's place, from the work area's corner
+  bool fromRight;  // expected: its right edge on the work area's (else at the place)
   bool fromBottom;
 };
 
 constexpr PlacementRow Placements[] = {
     {{0, 0, 1024, 768}, 120, 60, false, false},
-    {{200, 100, 1024, 768}, 120, 60, false, false},   // a task bar on the left and at the top
-    {{0, 0, 1024, 700}, 120, 60, false, false},       // at the bottom
-    {{300, 0, 1024, 768}, 500, 40, true, false},      // too far right for the window
-    {{0, 200, 1024, 768}, 40, 400, false, true},      // too low
+    {{200, 100, 1024, 768}, 120, 60, false, false},  // a task bar on the left and at the top
+    {{0, 0, 1024, 700}, 120, 60, false, false},      // at the bottom
+    {{300, 0, 1024, 768}, 500, 40, true, false},     // too far right for the window
+    {{0, 200, 1024, 768}, 40, 400, false, true},     // too low
     {{300, 200, 1024, 768}, 600, 500, true, true},
 };
 
