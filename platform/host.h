@@ -15,6 +15,8 @@
 #include "platform/window_classes.h"    // ClassIconOf
 #include "platform/windows.h"
 #include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
+#include "platform/xpm.h"               // DecodeXpm, for a host whose toolkit reads no XPM
+#include "resources/art.h"              // IconXpm, BitmapXpm: the art a host draws with
 
 #include <string>
 #include <string_view>
