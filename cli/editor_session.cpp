@@ -277,15 +277,15 @@ std::string ShownEntry(HWND page, int id) {
 }
 
 ShownValue ReadShown(HWND page, const EditBinding& binding) {
-  ShownValue shown{&binding, "", IsWindowEnabled(GetDlgItem(page, binding.control)) != FALSE};
+  ShownValue shown{&binding, "", IsWindowEnabled(GetDlgItem(page, binding.id)) != FALSE};
   switch (binding.kind) {
     case EntryKind::NumberEdit:
-    case EntryKind::SignedEdit: shown.text = GetWindowTextA(GetDlgItem(page, binding.control)); break;
-    case EntryKind::ChoiceList: shown.text = ShownEntry(page, binding.control); break;
+    case EntryKind::SignedEdit: shown.text = GetWindowTextA(GetDlgItem(page, binding.id)); break;
+    case EntryKind::ChoiceList: shown.text = ShownEntry(page, binding.id); break;
     case EntryKind::GenderRadio:
       shown.text = IsChecked(page, MaleButton) ? "Male" : IsChecked(page, FemaleButton) ? "Female" : "";
       break;
-    case EntryKind::CheckBox: shown.text = IsChecked(page, binding.control) ? "1" : "0"; break;
+    case EntryKind::CheckBox: shown.text = IsChecked(page, binding.id) ? "1" : "0"; break;
   }
   return shown;
 }
