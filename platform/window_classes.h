@@ -33,8 +33,9 @@ constexpr int FrameWidth = 4;  // each side, and the bottom
 constexpr int CaptionHeight = 19;
 constexpr int MenuBarHeight = 19;
 
+// Windows' record less cbSize, its version stamp, which the layer has only one version of and
+// never read.
 struct WNDCLASSEXA {
-  UINT cbSize = 0;
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
   int cbClsExtra = 0;
