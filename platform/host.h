@@ -21,12 +21,6 @@
 #include <string>
 #include <string_view>
 
-// The program's version, from the build (the CMake project's version).
-#ifndef SKALDRUN_VERSION
-#error "the build defines SKALDRUN_VERSION"
-#endif
-constexpr std::string_view ProgramVersion = SKALDRUN_VERSION;
-
 // The desktop's size where no host reports one, and a host's answer when its screen tells none.
 constexpr int DefaultDesktopWidth = 1024;
 constexpr int DefaultDesktopHeight = 768;

@@ -18,7 +18,6 @@ struct RECT {
 };
 
 // Window styles of top-level windows.
-constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
