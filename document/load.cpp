@@ -65,6 +65,7 @@ Outcome LoadCharacterFrom(Step step, std::string_view path, NameOwner whose) {
   Outcome read = ReadCharacterFileAs(step, path, whose, image, &permissions);
   if (read.result == 0) return read;
   doc.image = std::move(image);
+  doc.sourcePermissions = permissions;
   return WriteBackupFile(permissions);
 }
 
@@ -85,6 +86,7 @@ Outcome OpenCharacterFile(std::string_view path, std::size_t nameOffset) {
   EditorState& doc = Editor();
   doc.maxQuantitiesFlag = false;
   doc.image = std::move(image);
+  doc.sourcePermissions = permissions;
   const std::size_t nameAt = std::min(nameOffset, path.size());
   doc.fullPath = std::string(path);
   doc.fileName = std::string(path.substr(nameAt));

@@ -9,9 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -236,5 +241,37 @@ TEST_F(CommandLineTest, ShowPipedIntoApply) {
   EXPECT_NE(ReadBytes(folder.Path("hero.chr")), original.bytes);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"copy.chr", "hero.chr"}));
 }
+
+#ifndef _WIN32
+// What a script writes under a new name, by set --output or apply --output-dir, is no more open
+// than the character it comes from: a private one stays private, an ordinary one is as any new file.
+TEST_F(CommandLineTest, ANewFileGetsNoMorePermissionThanTheCharacter) {
+  const auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("out")));
+  const mode_t umaskWas = ::umask(022);  // the child inherits it
+  for (const mode_t mode : {0600u, 0644u}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    WriteBytes(folder.Path("hero.chr"), MakeCharacter({{&fields::strength, 12}}).bytes);
+    ASSERT_EQ(::chmod(folder.Path("hero.chr").c_str(), mode), 0);
+    const Outcome set = Cli({"set", "--quiet", "hero.chr", "--output", "copy.chr", "strength=3"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(modeOf(folder.Path("copy.chr")), mode) << "set --output";
+
+    const Outcome shown = Cli({"show", "--json", "hero.chr"});
+    nlohmann::json line = nlohmann::json::parse(shown.out);
+    line["fields"]["strength"] = 4;
+    const Outcome applied =
+        RunCli(folder.Path(""), {"apply", "--quiet", "--output-dir", "out"}, nullptr, line.dump() + "\n");
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(modeOf(folder.Path("out/hero.chr")), mode) << "apply --output-dir";
+    std::filesystem::remove(folder.Path("copy.chr"));
+    std::filesystem::remove(folder.Path("out/hero.chr"));
+  }
+  ::umask(umaskWas);
+}
+#endif
 
 }  // namespace
