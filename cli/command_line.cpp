@@ -202,6 +202,9 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
     else
       request.entries.push_back(std::move(entry));
   }
+  std::error_code error;
+  if (refusals.empty() && request.output && std::filesystem::is_directory(*request.output, error))
+    refusals.push_back(*request.output + ": it is a folder, not a file; --output names the file to write");
   if (refusals.empty() && !options.force && !request.dryRun && OutputWouldReplace(request))
     refusals.push_back(*request.output + ": the file exists; give --force to replace it");
   Report(err, refusals);

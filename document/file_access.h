@@ -109,3 +109,27 @@ bool FileStepFails(FileStep step);
 // of the seam's own, or the hook) leaves 0.
 int LastSystemError();
 void ClearSystemError();
+
+// Why a file was refused by a check of the program's own, where no system call failed and the
+// system has no words for it. The load adds its own two.
+enum class Refusal {
+  None,
+  ReadOnly,     // nobody may write the file (rule 2)
+  Folder,       // a folder, where a character file was named
+  Device,       // a device: it could block for ever, or be anything but a file
+  NotAFile,     // a pipe or a socket: anything else that is neither a file, a folder nor a device
+  NotTrusted,   // someone else's file or link in a sticky, world-writable folder (rule 1)
+  Empty,        // the load's: the file holds no byte
+  TooLarge,     // the load's: past MaxCharacterFileSize
+  TooShort,     // the load's: it ends within the signature
+  NoSignature,  // the load's: it does not begin with the signature
+};
+
+// The refusal the last failing call of the seam made by its own check; ClearSystemError resets it
+// to None. NoteRefusal is the seam's own.
+Refusal LastRefusal();
+void NoteRefusal(Refusal refusal);
+
+// What a file's type makes of it when a character file is wanted: None for a regular file.
+// is* are the type's tests, as the system gives them.
+Refusal RefusalForType(bool isRegular, bool isFolder, bool isDevice);

@@ -358,14 +358,16 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
   std::filesystem::create_directory(folder.Path("sub"));
   struct Row {
     const char* file;
-    std::string message;  // the editor's text, then the system's cause where a system call failed
+    std::string message;  // the editor's text, then the cause: the program's check, or the system's words
   };
   const Row rows[] = {
       {"missing.chr", "Error opening file missing.chr!" + NotThere()},
       {"sub/../missing.chr", "Error opening file sub/../missing.chr!" + NotThere()},
-      {"wrong.chr", "Skaldrun requires character v1.0 files."},
-      {"short.chr", "Error reading file short.chr!"},
-      {"empty.chr", "Error reading file empty.chr!"},
+      {"wrong.chr",
+       "Skaldrun requires character v1.0 files. (it does not begin with \"CHR V1.0\", as every character does)"},
+      {"short.chr",
+       "Error reading file short.chr! (the file ends before its first 8 bytes, which begin every character)"},
+      {"empty.chr", "Error reading file empty.chr! (the file is empty)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
