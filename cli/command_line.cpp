@@ -140,12 +140,23 @@ std::string WrappedToWidth(const std::string& text, std::size_t width) {
   return wrapped;
 }
 
+// A pattern left after the expansion matched no file (only on Windows: file_patterns.h).
+bool MatchedNothing(const std::string& file, std::ostream& err) {
+  if (!HoldsFilePattern(file)) return false;
+  Report(err, {file + ": no file matches"});
+  return true;
+}
+
 // Each file in turn, so a folder of characters is read in one process; one that cannot be read
 // is reported and the others still shown.
 int RunShow(const std::vector<std::string>& files, bool json, bool backup, std::ostream& out, std::ostream& err) {
   int result = ExitDone;
   bool first = true;
   for (const std::string& file : files) {
+    if (MatchedNothing(file, err)) {
+      result = ExitFileError;
+      continue;
+    }
     std::string shown;
     try {
       CharacterImage onDisk;
@@ -187,6 +198,14 @@ bool OutputWouldReplace(const SetRequest& request) {
 int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, const SetOptions& options,
                   std::ostream& out, std::ostream& err) {
   std::vector<std::string> refusals;
+  // Windows hands the program * and ? unexpanded; set changes one file it is given by name.
+  for (const std::string* name : {&request.file, request.output ? &*request.output : nullptr})
+    if (name != nullptr && HoldsFilePattern(*name))
+      refusals.push_back(*name + ": set takes one file by its name; wildcards are for show and diff");
+  if (!refusals.empty()) {
+    Report(err, refusals);
+    return ExitRefused;
+  }
   for (const std::string& assignment : assignments) {
     Entry entry{};
     std::string refusal;
@@ -251,13 +270,15 @@ std::optional<CharacterReport> DescribedFile(const std::string& file, std::ostre
 // The first file beside each of the others; with more than two, each comparison opens with a line
 // that names both.
 int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  if (MatchedNothing(files[0], err)) return ExitFileError;
   const std::optional<CharacterReport> first = DescribedFile(files[0], err);
   if (!first) return ExitFileError;
 
   bool failed = false;
   bool differs = false;
   for (std::size_t i = 1; i < files.size(); ++i) {
-    const std::optional<CharacterReport> other = DescribedFile(files[i], err);
+    const std::optional<CharacterReport> other =
+        MatchedNothing(files[i], err) ? std::nullopt : DescribedFile(files[i], err);
     std::optional<DiffOutcome> outcome;
     try {
       if (other) outcome = DiffCharacters(*first, *other);
