@@ -235,6 +235,32 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
   EXPECT_NE(diff.out.find("strength"), std::string::npos) << diff.out;
 }
 
+// Where the program's own check refuses a file, the line says which check; nothing is written.
+TEST_F(CliWin32Test, AFileTheProgramRefusesIsRefusedWithTheCause) {
+  WriteFileW(L"hero.chr", Character(12));
+  WriteFileW(L"ro.chr", Character(12));
+  ASSERT_TRUE(SetFileAttributesW(L"ro.chr", FILE_ATTRIBUTE_READONLY));
+  WriteFileW(L"empty.chr", {});
+  ASSERT_TRUE(CreateDirectoryW(L"dir.chr", nullptr));
+  struct Row {
+    std::vector<std::wstring> args;
+    std::string said;
+  };
+  const Row rows[] = {
+      {{L"set", L"ro.chr", L"strength=3"}, "ro.chr: Error opening file, ro.chr (the file is read-only)"},
+      {{L"show", L"empty.chr"}, "empty.chr: Error reading file empty.chr! (the file is empty)"},
+      {{L"show", L"dir.chr"}, "dir.chr: Error opening file dir.chr! (it is a folder, not a file)"},
+      {{L"show", L"NUL"}, "NUL: Error opening file NUL! (it is a device, not a file)"},
+  };
+  for (const Row& row : rows) {
+    const Finished run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 3u) << row.said;
+    EXPECT_EQ(run.err, "skaldrun-cli: " + row.said + "\r\n");
+  }
+  EXPECT_EQ(ReadFileW(L"ro.chr"), Character(12));
+  SetFileAttributesW(L"ro.chr", FILE_ATTRIBUTE_NORMAL);
+}
+
 // The long name alone decides, by the usual meaning of * and ?, regardless of case.
 TEST(FilePatternTest, APatternMatchesTheLongNameOnly) {
   struct Row {
