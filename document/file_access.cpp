@@ -13,9 +13,3 @@ bool FileStepFails(FileStep step) { return faultHook != nullptr && faultHook(ste
 
 Refusal LastRefusal() { return lastRefusal; }
 void NoteRefusal(Refusal refusal) { lastRefusal = refusal; }
-
-Refusal RefusalForType(bool isRegular, bool isFolder, bool isDevice) {
-  if (isRegular) return Refusal::None;
-  if (isFolder) return Refusal::Folder;
-  return isDevice ? Refusal::Device : Refusal::NotAFile;
-}

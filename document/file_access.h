@@ -129,7 +129,3 @@ enum class Refusal {
 // to None. NoteRefusal is the seam's own.
 Refusal LastRefusal();
 void NoteRefusal(Refusal refusal);
-
-// What a file's type makes of it when a character file is wanted: None for a regular file.
-// is* are the type's tests, as the system gives them.
-Refusal RefusalForType(bool isRegular, bool isFolder, bool isDevice);

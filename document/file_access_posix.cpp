@@ -103,9 +103,10 @@ bool Trusted(const Target& target, const struct stat& found) {
   return !shared || found.st_uid == ::geteuid() || found.st_uid == folder.st_uid;
 }
 
+// What a file that is not a regular one is, for the cause of its refusal.
 Refusal TypeRefusal(const struct stat& found) {
-  return RefusalForType(S_ISREG(found.st_mode), S_ISDIR(found.st_mode),
-                        S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode));
+  if (S_ISDIR(found.st_mode)) return Refusal::Folder;
+  return S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode) ? Refusal::Device : Refusal::NotAFile;
 }
 
 // Finds the file a replacement of path is about. False when it must be refused at once.
