@@ -195,17 +195,19 @@ bool OutputWouldReplace(const SetRequest& request) {
   return !std::filesystem::equivalent(output, std::filesystem::path(request.file), error);
 }
 
-int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, const SetOptions& options,
-                  std::ostream& out, std::ostream& err) {
+// Windows hands the program * and ? unexpanded; set changes the one file it is given by name.
+bool RefusesAPattern(const SetRequest& request, std::ostream& err) {
   std::vector<std::string> refusals;
-  // Windows hands the program * and ? unexpanded; set changes one file it is given by name.
   for (const std::string* name : {&request.file, request.output ? &*request.output : nullptr})
     if (name != nullptr && HoldsFilePattern(*name))
       refusals.push_back(*name + ": set takes one file by its name; wildcards are for show and diff");
-  if (!refusals.empty()) {
-    Report(err, refusals);
-    return ExitRefused;
-  }
+  Report(err, refusals);
+  return !refusals.empty();
+}
+
+int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, const SetOptions& options,
+                  std::ostream& out, std::ostream& err) {
+  std::vector<std::string> refusals;
   for (const std::string& assignment : assignments) {
     Entry entry{};
     std::string refusal;
@@ -554,6 +556,7 @@ bool IsPlainSet(const std::vector<std::string>& args) {
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsPlainSet(args)) {
     SetRequest request{args[2], std::nullopt, false, {}, false};
+    if (RefusesAPattern(request, err)) return ExitRefused;
     return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
                          err);
   }
@@ -658,6 +661,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (show->parsed()) return RunShow(files, json, backup, out, err);
   if (set->parsed()) {
     SetRequest request{file, output, backup, {}, dryRun};
+    if (RefusesAPattern(request, err)) return ExitRefused;
     return RunSetCommand(std::move(request), assignments, setOptions, out, err);
   }
   if (apply->parsed()) return RunApply(source, outputDir, applyDryRun, applyOptions, out, err);
