@@ -140,12 +140,23 @@ std::string WrappedToWidth(const std::string& text, std::size_t width) {
   return wrapped;
 }
 
+// A pattern left after the expansion matched no file (only on Windows: file_patterns.h).
+bool MatchedNothing(const std::string& file, std::ostream& err) {
+  if (!HoldsFilePattern(file)) return false;
+  Report(err, {file + ": no file matches"});
+  return true;
+}
+
 // Each file in turn, so a folder of characters is read in one process; one that cannot be read
 // is reported and the others still shown.
 int RunShow(const std::vector<std::string>& files, bool json, bool backup, std::ostream& out, std::ostream& err) {
   int result = ExitDone;
   bool first = true;
   for (const std::string& file : files) {
+    if (MatchedNothing(file, err)) {
+      result = ExitFileError;
+      continue;
+    }
     std::string shown;
     try {
       CharacterImage onDisk;
@@ -184,6 +195,16 @@ bool OutputWouldReplace(const SetRequest& request) {
   return !std::filesystem::equivalent(output, std::filesystem::path(request.file), error);
 }
 
+// Windows hands the program * and ? unexpanded; set changes the one file it is given by name.
+bool RefusesAPattern(const SetRequest& request, std::ostream& err) {
+  std::vector<std::string> refusals;
+  for (const std::string* name : {&request.file, request.output ? &*request.output : nullptr})
+    if (name != nullptr && HoldsFilePattern(*name))
+      refusals.push_back(*name + ": set takes one file by its name; wildcards are for show and diff");
+  Report(err, refusals);
+  return !refusals.empty();
+}
+
 int RunSetCommand(SetRequest request, const std::vector<std::string>& assignments, const SetOptions& options,
                   std::ostream& out, std::ostream& err) {
   std::vector<std::string> refusals;
@@ -202,6 +223,9 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
     else
       request.entries.push_back(std::move(entry));
   }
+  std::error_code error;
+  if (refusals.empty() && request.output && std::filesystem::is_directory(*request.output, error))
+    refusals.push_back(*request.output + ": it is a folder, not a file; --output names the file to write");
   if (refusals.empty() && !options.force && !request.dryRun && OutputWouldReplace(request))
     refusals.push_back(*request.output + ": the file exists; give --force to replace it");
   Report(err, refusals);
@@ -248,13 +272,15 @@ std::optional<CharacterReport> DescribedFile(const std::string& file, std::ostre
 // The first file beside each of the others; with more than two, each comparison opens with a line
 // that names both.
 int RunDiff(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+  if (MatchedNothing(files[0], err)) return ExitFileError;
   const std::optional<CharacterReport> first = DescribedFile(files[0], err);
   if (!first) return ExitFileError;
 
   bool failed = false;
   bool differs = false;
   for (std::size_t i = 1; i < files.size(); ++i) {
-    const std::optional<CharacterReport> other = DescribedFile(files[i], err);
+    const std::optional<CharacterReport> other =
+        MatchedNothing(files[i], err) ? std::nullopt : DescribedFile(files[i], err);
     std::optional<DiffOutcome> outcome;
     try {
       if (other) outcome = DiffCharacters(*first, *other);
@@ -530,6 +556,7 @@ bool IsPlainSet(const std::vector<std::string>& args) {
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsPlainSet(args)) {
     SetRequest request{args[2], std::nullopt, false, {}, false};
+    if (RefusesAPattern(request, err)) return ExitRefused;
     return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
                          err);
   }
@@ -634,6 +661,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (show->parsed()) return RunShow(files, json, backup, out, err);
   if (set->parsed()) {
     SetRequest request{file, output, backup, {}, dryRun};
+    if (RefusesAPattern(request, err)) return ExitRefused;
     return RunSetCommand(std::move(request), assignments, setOptions, out, err);
   }
   if (apply->parsed()) return RunApply(source, outputDir, applyDryRun, applyOptions, out, err);

@@ -127,11 +127,15 @@ std::string WithFileName(std::string_view file, std::string_view text) {
   return std::string(file) + ": " + std::string(text);
 }
 
-// The editor's text, then the cause the system gave, where a system call failed.
+// The editor's text, then the cause: the program's own check that refused the file, or the
+// system's words where a system call failed.
 void Report(const Outcome& outcome, std::string_view file, std::vector<std::string>& errors) {
   if (outcome.message == Message::None) return;
   std::string text = WithFileName(file, OutcomeText(outcome));
-  if (outcome.systemError != 0) text += " (" + SystemErrorText(outcome.systemError) + ")";
+  if (outcome.refusal != Refusal::None)
+    text += " (" + RefusalText(outcome.refusal) + ")";
+  else if (outcome.systemError != 0)
+    text += " (" + SystemErrorText(outcome.systemError) + ")";
   errors.push_back(std::move(text));
 }
 

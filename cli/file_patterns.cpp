@@ -41,33 +41,105 @@ std::wstring Wide(const std::string& text) {
   return result;
 }
 
-// The files one pattern matches, or the pattern itself when it matches none.
+// How many UTF-16 units the character at at takes: two for a surrogate pair.
+std::size_t UnitsAt(std::wstring_view text, std::size_t at) {
+  const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF && text[at + 1] >= 0xDC00 &&
+                    text[at + 1] <= 0xDFFF;
+  return pair ? 2 : 1;
+}
+
+// Letters compare as the file system compares names: without regard to case, by the system's table.
+bool SameUnit(wchar_t a, wchar_t b) { return a == b || CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL; }
+
+// * is any run of characters, ? exactly one; found by the usual walk that goes back to the last *.
+bool MatchesWholly(std::wstring_view name, std::wstring_view pattern) {
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t afterStar = std::wstring_view::npos;
+  std::size_t starTook = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == L'*') {
+      afterStar = ++p;
+      starTook = n;
+    } else if (p < pattern.size() && pattern[p] == L'?') {
+      n += UnitsAt(name, n);
+      ++p;
+    } else if (p < pattern.size() && SameUnit(name[n], pattern[p])) {
+      ++n;
+      ++p;
+    } else if (afterStar != std::wstring_view::npos) {
+      starTook += UnitsAt(name, starTook);
+      n = starTook;
+      p = afterStar;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+std::wstring_view LastComponent(std::wstring_view path) {
+  const std::size_t separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring_view::npos ? path : path.substr(separator + 1);
+}
+
+// The files one pattern matches; none when it matches none.
 std::vector<std::string> Matches(const std::string& argument) {
-  const std::size_t nameAt = argument.find_last_of("\\/:") == std::string::npos ? 0 : argument.find_last_of("\\/:") + 1;
-  if (argument.find_first_of("*?", nameAt) == std::string::npos) return {argument};
   const std::wstring pattern = Wide(argument);
+  if (pattern.empty()) return {};
+  const std::wstring_view namePattern = LastComponent(pattern);
+  const std::wstring everything = pattern.substr(0, pattern.size() - namePattern.size()) + L"*";
+  // Every name of the folder, judged here by its long name alone: the system's own matching also
+  // tries each name's 8.3 short name, by which *.chr takes a.chrx ("A~1B2C.CHR").
   WIN32_FIND_DATAW found{};
-  const HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {argument};
+  const HANDLE search =
+      FindFirstFileExW(everything.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return {};
   std::vector<std::string> names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(Utf8(found.cFileName));
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && MatchesFilePattern(found.cFileName, namePattern))
+      names.push_back(Utf8(found.cFileName));
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  if (names.empty()) return {argument};
   std::sort(names.begin(), names.end());
-  for (std::string& name : names) name = argument.substr(0, nameAt) + name;
+  const std::string folder =
+      argument.substr(0, argument.find_last_of("\\/:") == std::string::npos ? 0 : argument.find_last_of("\\/:") + 1);
+  for (std::string& name : names) name = folder + name;
   return names;
 }
 
 }  // namespace
 
+bool MatchesFilePattern(std::wstring_view name, std::wstring_view pattern) {
+  if (MatchesWholly(name, pattern)) return true;
+  // ".*" at the end takes a name without any extension too, as it always has on Windows: *.* is
+  // every file.
+  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*" &&
+         name.find(L'.') == std::wstring_view::npos && MatchesWholly(name, pattern.substr(0, pattern.size() - 2));
+}
+
+bool HoldsFilePattern(std::string_view argument) {
+  const std::size_t separator = argument.find_last_of("\\/:");
+  const std::size_t nameAt = separator == std::string_view::npos ? 0 : separator + 1;
+  return argument.find_first_of("*?", nameAt) != std::string_view::npos;
+}
+
 std::vector<std::string> ExpandFilePatterns(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
-  for (const std::string& argument : arguments)
-    for (std::string& file : Matches(argument)) files.push_back(std::move(file));
+  for (const std::string& argument : arguments) {
+    if (!HoldsFilePattern(argument)) {
+      files.push_back(argument);
+      continue;
+    }
+    std::vector<std::string> matched = Matches(argument);
+    if (matched.empty()) files.push_back(argument);  // named as matching nothing
+    for (std::string& file : matched) files.push_back(std::move(file));
+  }
   return files;
 }
 #else
+bool HoldsFilePattern(std::string_view) { return false; }
+
 std::vector<std::string> ExpandFilePatterns(const std::vector<std::string>& arguments) { return arguments; }
 #endif

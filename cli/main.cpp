@@ -16,6 +16,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/win32/dll_search.h"
+
 #include <algorithm>
 #include <streambuf>
 #include <string_view>
@@ -108,6 +110,7 @@ class StandardStream {
 
 #ifdef _WIN32
 int main() {
+  win32::RestrictDllSearch();
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
   StandardStream out(STD_OUTPUT_HANDLE, std::cout);

@@ -49,6 +49,7 @@ function(add_skaldrun_for_windows)
     platform/win32/native_controls.cpp
     platform/win32/native_prompts.cpp
     platform/win32/native_loop.cpp
+    platform/win32/dll_search.cpp
   )
   target_link_libraries(skaldrun_win32 PUBLIC skaldrun_platform comctl32 gdi32 PRIVATE skaldrun_warnings)
 

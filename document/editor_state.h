@@ -5,6 +5,7 @@
 
 #include "document/character_image.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,12 @@ struct BackupMarker {};
 using FileNameValue = std::variant<std::monostate, std::string, BackupMarker>;
 
 struct EditorState {
-  std::optional<CharacterImage> image;   // none at start and after a failed load
-  std::optional<std::string> fullPath;   // target of Save
-  FileNameValue fileName;                // name and extension, as the caption shows it
-  std::optional<std::string> directory;  // drive and folder with trailing separator; may be empty
-  bool maxQuantitiesFlag = false;        // run the max-quantities step on every write
+  std::optional<CharacterImage> image;     // none at start and after a failed load
+  std::optional<std::string> fullPath;     // target of Save
+  FileNameValue fileName;                  // name and extension, as the caption shows it
+  std::optional<std::string> directory;    // drive and folder with trailing separator; may be empty
+  bool maxQuantitiesFlag = false;          // run the max-quantities step on every write
+  std::uint32_t sourcePermissions = 0666;  // mode bits of the file the image was read from
 };
 
 // The backup's name: a path relative to the process's current folder.

@@ -109,3 +109,23 @@ bool FileStepFails(FileStep step);
 // of the seam's own, or the hook) leaves 0.
 int LastSystemError();
 void ClearSystemError();
+
+// Why a file was refused by a check of the program's own, where no system call failed and the
+// system has no words for it. The last four are the load's own checks.
+enum class Refusal {
+  None,
+  ReadOnly,     // nobody may write the file (rule 2)
+  Folder,       // a folder, where a character file was named
+  Device,       // a device: it could block for ever, or be anything but a file
+  NotAFile,     // a pipe or a socket: anything else that is neither a file, a folder nor a device
+  NotTrusted,   // someone else's file or link in a sticky, world-writable folder (rule 1)
+  Empty,        // the file holds no byte
+  TooLarge,     // past MaxCharacterFileSize
+  TooShort,     // it ends within the signature
+  NoSignature,  // it does not begin with the signature
+};
+
+// The refusal the last failing call of the seam made by its own check; ClearSystemError resets it
+// to None. NoteRefusal is the seam's own.
+Refusal LastRefusal();
+void NoteRefusal(Refusal refusal);

@@ -103,12 +103,21 @@ bool Trusted(const Target& target, const struct stat& found) {
   return !shared || found.st_uid == ::geteuid() || found.st_uid == folder.st_uid;
 }
 
+// What a file that is not a regular one is, for the cause of its refusal.
+Refusal TypeRefusal(const struct stat& found) {
+  if (S_ISDIR(found.st_mode)) return Refusal::Folder;
+  return S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode) ? Refusal::Device : Refusal::NotAFile;
+}
+
 // Finds the file a replacement of path is about. False when it must be refused at once.
 bool FindTarget(std::string_view path, NameOwner owner, Target& target) {
   std::string current(path);
   for (int links = 0; links <= 40; ++links) {
     Split(current, target.folderPath, target.name);
-    if (target.name.empty() || target.name == "." || target.name == "..") return false;
+    if (target.name.empty() || target.name == "." || target.name == "..") {
+      NoteRefusal(Refusal::Folder);
+      return false;
+    }
     if (!OpenFolder(target)) return false;
 
     struct stat found {};
@@ -116,11 +125,19 @@ bool FindTarget(std::string_view path, NameOwner owner, Target& target) {
     if (S_ISREG(found.st_mode)) {
       target.exists = true;
       target.file = found;
-      return owner == NameOwner::Program || Trusted(target, found);
+      if (owner == NameOwner::Program || Trusted(target, found)) return true;
+      NoteRefusal(Refusal::NotTrusted);
+      return false;
     }
-    if (!S_ISLNK(found.st_mode)) return false;
+    if (!S_ISLNK(found.st_mode)) {
+      NoteRefusal(TypeRefusal(found));
+      return false;
+    }
     if (owner == NameOwner::Program) return true;  // the link itself is replaced, never its target
-    if (!Trusted(target, found)) return false;
+    if (!Trusted(target, found)) {
+      NoteRefusal(Refusal::NotTrusted);
+      return false;
+    }
 
     std::vector<char> to(static_cast<std::size_t>(found.st_size > 0 ? found.st_size : 255) + 1);
     const ssize_t n = ::readlinkat(target.folder.get(), target.name.c_str(), to.data(), to.size());
@@ -134,7 +151,10 @@ bool FindTarget(std::string_view path, NameOwner owner, Target& target) {
 // Write permission by the file's own mode bits too: root may write anything, but a file nobody
 // may write stays unwritten.
 bool MayWrite(const Target& target) {
-  if ((target.file.st_mode & 0222) == 0) return false;
+  if ((target.file.st_mode & 0222) == 0) {
+    NoteRefusal(Refusal::ReadOnly);
+    return false;
+  }
   return ::faccessat(target.folder.get(), target.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -355,7 +375,11 @@ bool OpenFileForReading(std::string_view path, NameOwner owner, ReadableFile& fi
   Descriptor opened(::open(std::string(path).c_str(), flags));
   struct stat st {};
   // Only regular files: a folder cannot be read, and a pipe or device could block for ever.
-  if (!opened.valid() || ::fstat(opened.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!opened.valid() || ::fstat(opened.get(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    NoteRefusal(TypeRefusal(st));
+    return false;
+  }
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = opened.release();
   file.length = static_cast<std::uint64_t>(st.st_size);
@@ -388,4 +412,7 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 }
 
 int LastSystemError() { return errno; }
-void ClearSystemError() { errno = 0; }
+void ClearSystemError() {
+  errno = 0;
+  NoteRefusal(Refusal::None);
+}

@@ -316,7 +316,17 @@ bool OpenFileForReading(std::string_view path, NameOwner owner, ReadableFile& fi
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (owner == NameOwner::Program ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   const HANDLE opened = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, flags, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return false;
+  if (opened == INVALID_HANDLE_VALUE) {
+    // A folder is not opened without backup semantics, and the system calls that access denied.
+    DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      NoteRefusal(Refusal::Folder);
+      error = 0;
+    }
+    SetLastError(error);
+    return false;
+  }
   // Only a regular file on a disk: a folder cannot be read, and a pipe or device could block
   // forever; the program's own name is never taken through a link.
   BY_HANDLE_FILE_INFORMATION info{};
@@ -326,7 +336,14 @@ bool OpenFileForReading(std::string_view path, NameOwner owner, ReadableFile& fi
                        !(owner == NameOwner::Program && IsReparsePoint(info.dwFileAttributes)) &&
                        GetFileSizeEx(opened, &length) && length.QuadPart >= 0;
   if (!regular) {
+    const DWORD error = GetLastError();
+    const DWORD type = GetFileType(opened);
+    if (type != FILE_TYPE_DISK)
+      NoteRefusal(type == FILE_TYPE_CHAR ? Refusal::Device : Refusal::NotAFile);
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      NoteRefusal(Refusal::Folder);
     CloseHandle(opened);
+    SetLastError(LastRefusal() != Refusal::None ? 0 : error);
     return false;
   }
   if (file.handle != -1) CloseHandle(AsHandle(file.handle));
@@ -358,8 +375,10 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     // A read-only target stays read-only: replacing it by a move would get round its attribute.
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      NoteRefusal((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Refusal::Folder : Refusal::ReadOnly);
       return ReplaceResult::OpenFailed;
+    }
     if (IsReparsePoint(attributes) && owner == NameOwner::Person) return ReplaceResult::OpenFailed;
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return ReplaceResult::OpenFailed;
@@ -376,4 +395,7 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
 }
 
 int LastSystemError() { return static_cast<int>(GetLastError()); }
-void ClearSystemError() { SetLastError(0); }
+void ClearSystemError() {
+  SetLastError(0);
+  NoteRefusal(Refusal::None);
+}

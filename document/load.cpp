@@ -25,6 +25,13 @@ Outcome LoadFailure(Step step, Message message, std::string_view path, bool syst
   return Failure(0, step, message, path, systemError);
 }
 
+// The load refused path by a check of its own.
+Outcome LoadFailure(Step step, Message message, std::string_view path, Refusal refusal) {
+  Outcome refused = Failure(0, step, message, path, false);
+  refused.refusal = refusal;
+  return refused;
+}
+
 Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, CharacterImage& image,
                             std::uint32_t* permissions) {
   ReadableFile file;
@@ -33,8 +40,8 @@ Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, C
 
   // An empty file is refused as a short one is, so a double-clicked empty character says why.
   const std::uint64_t size = file.length;
-  if (size == 0) return LoadFailure(step, Message::CannotRead, path);
-  if (size > MaxCharacterFileSize) return LoadFailure(step, Message::NoMemory, path);
+  if (size == 0) return LoadFailure(step, Message::CannotRead, path, Refusal::Empty);
+  if (size > MaxCharacterFileSize) return LoadFailure(step, Message::NoMemory, path, Refusal::TooLarge);
   CharacterImage read;
   try {
     read.bytes.resize(static_cast<std::size_t>(size));
@@ -46,9 +53,9 @@ Outcome ReadCharacterFileAs(Step step, std::string_view path, NameOwner whose, C
   const std::int64_t head = std::min<std::int64_t>(length, SignatureLength);
   // A read that ends early has met the end of the file; the seam tells no error number for it.
   if (ReadFromFile(file, read.bytes.data(), head) < SignatureLength)
-    return LoadFailure(step, Message::CannotRead, path);
+    return LoadFailure(step, Message::CannotRead, path, Refusal::TooShort);
   if (std::memcmp(read.bytes.data(), CharacterSignature, SignatureLength) != 0)
-    return LoadFailure(step, Message::WrongFile, path);
+    return LoadFailure(step, Message::WrongFile, path, Refusal::NoSignature);
   if (ReadFromFile(file, read.bytes.data() + SignatureLength, length - SignatureLength) < length - SignatureLength)
     return LoadFailure(step, Message::CannotRead, path);
   image = std::move(read);
@@ -65,6 +72,7 @@ Outcome LoadCharacterFrom(Step step, std::string_view path, NameOwner whose) {
   Outcome read = ReadCharacterFileAs(step, path, whose, image, &permissions);
   if (read.result == 0) return read;
   doc.image = std::move(image);
+  doc.sourcePermissions = permissions;
   return WriteBackupFile(permissions);
 }
 
@@ -85,6 +93,7 @@ Outcome OpenCharacterFile(std::string_view path, std::size_t nameOffset) {
   EditorState& doc = Editor();
   doc.maxQuantitiesFlag = false;
   doc.image = std::move(image);
+  doc.sourcePermissions = permissions;
   const std::size_t nameAt = std::min(nameOffset, path.size());
   doc.fullPath = std::string(path);
   doc.fileName = std::string(path.substr(nameAt));

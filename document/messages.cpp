@@ -1,6 +1,7 @@
 // The message table and the one place its boxes are shown.
 #include "document/messages.h"
 
+#include "document/character_image.h"
 #include "document/message_text.h"
 #include "platform/dialogs.h"
 
@@ -32,6 +33,26 @@ constexpr bool InEnumOrder() {
 }
 static_assert(InEnumOrder());
 
+struct RefusalCause {
+  Refusal refusal;
+  const char* text;
+};
+
+static_assert(MaxCharacterFileSize == 4u * 1024 * 1024 && SignatureLength == 8, "the texts name the sizes");
+constexpr RefusalCause RefusalCauses[] = {
+    // clang-format off
+    {Refusal::ReadOnly,    "the file is read-only"},
+    {Refusal::Folder,      "it is a folder, not a file"},
+    {Refusal::Device,      "it is a device, not a file"},
+    {Refusal::NotAFile,    "it is a pipe or a socket, not a file"},
+    {Refusal::NotTrusted,  "it is someone else's, in a folder everyone may write to"},
+    {Refusal::Empty,       "the file is empty"},
+    {Refusal::TooLarge,    "the file is larger than 4 MiB, far more than any character"},
+    {Refusal::TooShort,    "the file ends before its first 8 bytes, which begin every character"},
+    {Refusal::NoSignature, "it does not begin with \"CHR V1.0\", as every character does"},
+    // clang-format on
+};
+
 OutcomeListener outcomeListener = nullptr;
 
 }  // namespace
@@ -41,7 +62,18 @@ const MessageText& RowOf(Message message) { return Messages[static_cast<std::siz
 std::string TextOf(Message message, std::string_view file) { return FormatMessageText(RowOf(message).text, file); }
 
 Outcome Failure(int result, Step step, Message message, std::string_view file, bool systemError) {
-  return {result, step, message, std::string(file), systemError ? LastSystemError() : 0};
+  return {result,
+          step,
+          message,
+          std::string(file),
+          systemError ? LastSystemError() : 0,
+          systemError ? LastRefusal() : Refusal::None};
+}
+
+std::string RefusalText(Refusal refusal) {
+  for (const RefusalCause& cause : RefusalCauses)
+    if (cause.refusal == refusal) return cause.text;
+  return "";
 }
 
 Message MessageFor(ReplaceResult result) {

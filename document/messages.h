@@ -52,11 +52,15 @@ struct Outcome {
   Message message = Message::None;  // its message; None when nothing went wrong or nothing is said
   std::string file;                 // the file the message names, exactly as the operation had it
   int systemError = 0;              // the system's error number the failing call left, or 0
+  Refusal refusal = Refusal::None;  // the program's own check that refused the file, if one did
 };
 
-// An outcome of step that names file, with the system's last error number where the failure
-// came from a system call (systemError) and 0 otherwise.
+// An outcome of step that names file, with the system's last error number and the seam's last
+// refusal where the failure came from the seam (systemError), and 0 and None otherwise.
 Outcome Failure(int result, Step step, Message message, std::string_view file, bool systemError);
+
+// The cause a refusal gives, to follow a message where the system gave none; "" for None.
+std::string RefusalText(Refusal refusal);
 
 // The message a failed replacement gives (None for Replaced).
 Message MessageFor(ReplaceResult result);

@@ -36,7 +36,8 @@ Outcome WriteCharacterFile(std::optional<std::string_view> path) {
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return {};
   ClearSystemError();
-  return WriteOutcome(ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person),
+  return WriteOutcome(ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person,
+                                          CopyPermissions(Editor().sourcePermissions)),
                       Step::Save, *path);
 }
 
@@ -49,7 +50,9 @@ Outcome WriteBackupFile(std::uint32_t sourcePermissions) {
   return WriteOutcome(backupWriter(image->bytes.data(), ImageLength(*image)), Step::Backup, BackupFileName);
 }
 
-std::uint32_t BackupFilePermissions() { return (backupSourcePermissions & 0777) | 0200; }
+std::uint32_t CopyPermissions(std::uint32_t sourcePermissions) { return (sourcePermissions & 0777) | 0200; }
+
+std::uint32_t BackupFilePermissions() { return CopyPermissions(backupSourcePermissions); }
 
 void SetBackupWriter(BackupWriter writer) { backupWriter = writer != nullptr ? writer : WriteBackupInCurrentFolder; }
 

@@ -11,7 +11,8 @@
 // Applies the write-time adjustments to the image, then replaces the file at path with the whole
 // image. Result 0 only when no path is given (and then does nothing at all); otherwise 1, with the
 // write's message when it failed. The file on disk is either the old content or the new one,
-// whole, whatever fails.
+// whole, whatever fails. A file made new at path gets CopyPermissions of the file the image was
+// read from: a private character stays private under any name it is saved as.
 Outcome WriteCharacterFile(std::optional<std::string_view> path);
 
 // Writes the backup every load makes: the same adjustments, messages and result as
@@ -20,9 +21,13 @@ Outcome WriteCharacterFile(std::optional<std::string_view> path);
 // backup gets no more than those.
 Outcome WriteBackupFile(std::uint32_t sourcePermissions = 0666);
 
-// The permissions the backup being written gets (before the umask): the loaded file's permission
-// bits, never set-id, and always writable by its owner, or the next load's backup could not be
-// written. A backup writer that puts the bytes down later gives them these.
+// The permissions a new file made from a character gets (before the umask): the character's
+// permission bits, never set-id, and always writable by its owner, or the next save to it (or the
+// next load's backup) could not be written.
+std::uint32_t CopyPermissions(std::uint32_t sourcePermissions);
+
+// The permissions the backup being written gets: CopyPermissions of the loaded file. A backup
+// writer that puts the bytes down later gives them these.
 std::uint32_t BackupFilePermissions();
 
 // Where the backup goes. The default replaces skaldrun.bak in the current folder; a tool that must

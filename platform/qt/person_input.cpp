@@ -53,12 +53,18 @@ HostEvents& Events() {
   return *events;
 }
 
-// The one local file a drag carries; nothing for anything else (text, a remote address, several
-// files), which the window refuses.
+// A file address names a file of this machine only without a host or with "localhost"; any other
+// host's file is not the one at the same path here.
+bool OnThisMachine(const QUrl& url) {
+  return url.host().isEmpty() || url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+// The one local file a drag carries; nothing for anything else (text, a remote address, a file of
+// another host, several files), which the window refuses.
 std::optional<QUrl> DroppedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
   QUrl url = data->urls().front();
-  if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return std::nullopt;
+  if (!url.isLocalFile() || !OnThisMachine(url) || url.path(QUrl::FullyDecoded).isEmpty()) return std::nullopt;
   return url;
 }
 
@@ -66,11 +72,9 @@ std::optional<QUrl> DroppedFile(const QMimeData* data) {
 // exactly, unless the sender had them as text already: bytes that are not UTF-8 are taken as they
 // are, and any other name is matched as the file dialog's answer is.
 std::string DroppedPath(const QUrl& url) {
-  if (url.host().isEmpty()) {
-    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!bytes.isValidUtf8()) return bytes.toStdString();
-  }
-  return PathForProgram(url.toLocalFile());
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!bytes.isValidUtf8()) return bytes.toStdString();
+  return PathForProgram(url.path(QUrl::FullyDecoded));
 }
 
 bool DropEvent(HWND window, QEvent* event) {

@@ -9,9 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -172,7 +177,9 @@ TEST_F(CommandLineTest, FilesThatCannotBeLoadedOrWrittenExitWith3) {
 
   const Outcome wrong = Cli({"diff", "hero.chr", "wrong.chr"});
   EXPECT_EQ(wrong.exitCode, 3);
-  EXPECT_EQ(wrong.err, "skaldrun-cli: wrong.chr: Skaldrun requires character v1.0 files.\n");
+  EXPECT_EQ(wrong.err,
+            "skaldrun-cli: wrong.chr: Skaldrun requires character v1.0 files. (it does not begin with \"CHR V1.0\", as "
+            "every character does)\n");
 
   const Outcome unwritable = Cli({"set", "hero.chr", "--output", "no/such/folder.chr", "strength=3"});
   EXPECT_EQ(unwritable.exitCode, 3);
@@ -236,5 +243,81 @@ TEST_F(CommandLineTest, ShowPipedIntoApply) {
   EXPECT_NE(ReadBytes(folder.Path("hero.chr")), original.bytes);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"copy.chr", "hero.chr"}));
 }
+
+#ifndef _WIN32
+// What a script writes under a new name, by set --output or apply --output-dir, is no more open
+// than the character it comes from: a private one stays private, an ordinary one is as any new file.
+TEST_F(CommandLineTest, ANewFileGetsNoMorePermissionThanTheCharacter) {
+  const auto modeOf = [](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("out")));
+  const mode_t umaskWas = ::umask(022);  // the child inherits it
+  for (const mode_t mode : {0600u, 0644u}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    WriteBytes(folder.Path("hero.chr"), MakeCharacter({{&fields::strength, 12}}).bytes);
+    ASSERT_EQ(::chmod(folder.Path("hero.chr").c_str(), mode), 0);
+    const Outcome set = Cli({"set", "--quiet", "hero.chr", "--output", "copy.chr", "strength=3"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(modeOf(folder.Path("copy.chr")), mode) << "set --output";
+
+    const Outcome shown = Cli({"show", "--json", "hero.chr"});
+    nlohmann::json line = nlohmann::json::parse(shown.out);
+    line["fields"]["strength"] = 4;
+    const Outcome applied =
+        RunCli(folder.Path(""), {"apply", "--quiet", "--output-dir", "out"}, nullptr, line.dump() + "\n");
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(modeOf(folder.Path("out/hero.chr")), mode) << "apply --output-dir";
+    std::filesystem::remove(folder.Path("copy.chr"));
+    std::filesystem::remove(folder.Path("out/hero.chr"));
+  }
+  ::umask(umaskWas);
+}
+#endif
+
+#ifndef _WIN32
+// Where the program's own check refuses a file, the line says which check: the system gave no
+// words for it. Nothing is written for any of them.
+TEST_F(CommandLineTest, AFileTheProgramRefusesIsRefusedWithTheCause) {
+  WriteBytes(folder.Path("hero.chr"), MakeCharacter().bytes);
+  WriteBytes(folder.Path("ro.chr"), MakeCharacter().bytes);
+  ASSERT_EQ(::chmod(folder.Path("ro.chr").c_str(), 0444), 0);
+  WriteBytes(folder.Path("empty.chr"), {});
+  WriteBytes(folder.Path("big.chr"), std::vector<std::uint8_t>(4 * 1024 * 1024 + 1, 'C'));
+  ASSERT_TRUE(std::filesystem::create_directory(folder.Path("dir.chr")));
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.chr").c_str(), 0600), 0);
+  struct Row {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Row rows[] = {
+      {{"set", "ro.chr", "strength=3"}, "ro.chr: Error opening file, ro.chr (the file is read-only)"},
+      {{"set", "hero.chr", "--output", "ro.chr", "--force", "strength=3"},
+       "ro.chr: Error opening file, ro.chr (the file is read-only)"},
+      {{"show", "empty.chr"}, "empty.chr: Error reading file empty.chr! (the file is empty)"},
+      {{"show", "big.chr"}, "big.chr: Not enough memory! (the file is larger than 4 MiB, far more than any character)"},
+      {{"show", "dir.chr"}, "dir.chr: Error opening file dir.chr! (it is a folder, not a file)"},
+      {{"diff", "hero.chr", "/dev/null"}, "/dev/null: Error opening file /dev/null! (it is a device, not a file)"},
+      {{"show", "pipe.chr"}, "pipe.chr: Error opening file pipe.chr! (it is a pipe or a socket, not a file)"},
+  };
+  const std::vector<std::string> before = folder.Entries();
+  for (const Row& row : rows) {
+    const Outcome run = Cli(row.args);
+    EXPECT_EQ(run.exitCode, 3) << row.said;
+    EXPECT_EQ(run.err, "skaldrun-cli: " + std::string(row.said) + "\n");
+  }
+  // A folder named as the output is refused before anything is loaded, as a usage error.
+  for (const std::string output : {"dir.chr", "dir.chr/"}) {
+    const Outcome run = Cli({"set", "hero.chr", "--output", output, "--force", "strength=3"});
+    EXPECT_EQ(run.exitCode, 2) << output;
+    EXPECT_EQ(run.err, "skaldrun-cli: " + output + ": it is a folder, not a file; --output names the file to write\n");
+  }
+  const Outcome readOnly = Cli({"show", "ro.chr"});
+  EXPECT_EQ(readOnly.exitCode, 0) << "a read-only file is read: " << readOnly.err;
+  EXPECT_EQ(folder.Entries(), before);
+  ::chmod(folder.Path("ro.chr").c_str(), 0644);
+}
+#endif
 
 }  // namespace

@@ -284,14 +284,15 @@ TEST_F(EditorSessionTest, BackupOnlyWhenAskedAndThenAsTheEditorWritesIt) {
 }
 
 #ifndef _WIN32
-// The backup a command writes is the editor's: no more permission than the file it copies.
-TEST_F(EditorSessionTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
+// The backup a command writes is the editor's, and so is a file set writes under a new name: no
+// more permission than the file it copies.
+TEST_F(EditorSessionTest, TheBackupAndTheOutputGetNoMorePermissionThanTheFileTheyCopy) {
   const mode_t umaskWas = ::umask(022);
   struct Row {
     mode_t file;
     mode_t backup;
   };
-  for (const Row row : {Row{0600, 0600}, Row{0640, 0640}, Row{0444, 0644}, Row{06755, 0755}}) {
+  for (const Row row : {Row{0600, 0600}, Row{0640, 0640}, Row{0644, 0644}, Row{0444, 0644}, Row{06755, 0755}}) {
     SCOPED_TRACE(row.file);
     const std::string file = Put("hero.chr", Fighter());
     ASSERT_EQ(::chmod(file.c_str(), row.file), 0);
@@ -307,6 +308,9 @@ TEST_F(EditorSessionTest, TheBackupGetsNoMorePermissionThanTheFileItCopies) {
     ASSERT_EQ(RunSet({"hero.chr", "out.chr", true, Entries({"strength=3"})}, errors), ExitDone);
     ASSERT_EQ(::stat(folder.Path(BackupFileName).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_mode & 07777, row.backup) << "set's backup";
+    struct stat output {};
+    ASSERT_EQ(::stat(folder.Path("out.chr").c_str(), &output), 0);
+    EXPECT_EQ(output.st_mode & 07777, row.backup) << "set's --output";
     ::chmod(file.c_str(), 0600);
     std::filesystem::remove(file);
     std::filesystem::remove(folder.Path("out.chr"));
@@ -354,14 +358,16 @@ TEST_F(EditorSessionTest, AFileTheEditorCannotLoadGivesItsMessage) {
   std::filesystem::create_directory(folder.Path("sub"));
   struct Row {
     const char* file;
-    std::string message;  // the editor's text, then the system's cause where a system call failed
+    std::string message;  // the editor's text, then the cause: the program's check, or the system's words
   };
   const Row rows[] = {
       {"missing.chr", "Error opening file missing.chr!" + NotThere()},
       {"sub/../missing.chr", "Error opening file sub/../missing.chr!" + NotThere()},
-      {"wrong.chr", "Skaldrun requires character v1.0 files."},
-      {"short.chr", "Error reading file short.chr!"},
-      {"empty.chr", "Error reading file empty.chr!"},
+      {"wrong.chr",
+       "Skaldrun requires character v1.0 files. (it does not begin with \"CHR V1.0\", as every character does)"},
+      {"short.chr",
+       "Error reading file short.chr! (the file ends before its first 8 bytes, which begin every character)"},
+      {"empty.chr", "Error reading file empty.chr! (the file is empty)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);

@@ -148,12 +148,14 @@ TEST_F(FileAccessTest, SaveFollowsAPersonsLinkOnlyWhereTheKernelWould) {
     Plant("hero.chr", victim, row.linkOwner);
     Editor().image = hero;
 
-    EXPECT_EQ(ShowOutcome(nullptr, WriteCharacterFile(folder.Path("hero.chr"))), 1);
+    const Outcome written = WriteCharacterFile(folder.Path("hero.chr"));
+    EXPECT_EQ(ShowOutcome(nullptr, written), 1);
     if (row.followed) {
       EXPECT_TRUE(headless::BoxesShown().empty());
       EXPECT_EQ(ReadBytes(victim), hero.bytes);
     } else {
       EXPECT_EQ(OnlyBox().text, FormatMessageText("Error opening file, %s", folder.Path("hero.chr")));
+      EXPECT_EQ(written.refusal, Refusal::NotTrusted);  // the cause a line can give
       EXPECT_EQ(ReadBytes(victim), victimBytes);
     }
     EXPECT_TRUE(IsLink(folder.Path("hero.chr")));

@@ -5,6 +5,7 @@
 #include "document/save.h"
 #include "tests/support/document_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -103,6 +104,18 @@ TEST_F(MessagesTest, AFailedBackupIsTheLoadsOutcome) {
   EXPECT_EQ(outcome.message, Message::CannotOpenForWrite);
   EXPECT_EQ(outcome.file, BackupFileName);
   EXPECT_TRUE(Editor().image.has_value());
+}
+
+// Every refusal of the program's own gives a cause of its own; None gives none.
+TEST(RefusalTextTest, EveryRefusalHasItsOwnCause) {
+  EXPECT_EQ(RefusalText(Refusal::None), "");
+  std::vector<std::string> causes;
+  for (int at = static_cast<int>(Refusal::ReadOnly); at <= static_cast<int>(Refusal::NoSignature); ++at) {
+    const std::string cause = RefusalText(static_cast<Refusal>(at));
+    EXPECT_FALSE(cause.empty()) << at;
+    EXPECT_EQ(std::count(causes.begin(), causes.end(), cause), 0) << cause;
+    causes.push_back(cause);
+  }
 }
 
 }  // namespace

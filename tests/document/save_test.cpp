@@ -7,6 +7,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <optional>
 
 namespace {
@@ -250,5 +254,65 @@ TEST_F(SaveTest, SaveAsWithoutAnImageWritesNothing) {
   ShowOutcome(nullptr, SaveCurrentFile(nullptr));
   EXPECT_FALSE(FileExists(folder.Path("new.chr")));
 }
+
+#ifndef _WIN32
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A file made new from a character gets no more permission than the character has, whether Save
+// As makes it or Save remakes a target removed since, and whichever way the character came in.
+TEST_F(SaveTest, ANewFileGetsNoMorePermissionThanTheCharacterItComesFrom) {
+  struct Row {
+    mode_t source, umask, written;
+  };
+  const Row rows[] = {
+      // clang-format off
+      // source  umask  written
+      {0600,     022,   0600},
+      {0644,     022,   0644},  // what any new file gets
+      {0666,     022,   0644},
+      {0640,     022,   0640},
+      {0640,     077,   0600},
+      {0444,     022,   0644},  // its owner may still save it again
+      {04755,    022,   0755},
+      // clang-format on
+  };
+  const std::string copy = folder.Path("copy.chr");
+  for (const Row& row : rows) {
+    for (const bool byOpen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << std::oct << "source " << row.source << ", umask " << row.umask
+                                      << (byOpen ? ", opened" : ", loaded at start"));
+      headless::Install();
+      ReleaseEditorState();
+      const std::string path = PutFile("hero.chr", MakeCharacter());
+      ASSERT_EQ(::chmod(path.c_str(), row.source), 0);
+      const mode_t umaskWas = ::umask(row.umask);
+      if (byOpen) {
+        headless::AnswerNextFileDialog(path);
+        ShowOutcome(nullptr, RunFileDialog(nullptr, "Open", FileDialogMode::Open));
+      } else {
+        SplitStartupPath(path);
+        ShowOutcome(nullptr, LoadCharacter(path));
+      }
+      ASSERT_TRUE(Editor().image.has_value());
+      headless::AnswerNextFileDialog(copy);
+      ShowOutcome(nullptr, RunFileDialog(nullptr, "Save As", FileDialogMode::SaveAs));
+      EXPECT_EQ(ModeOf(copy), row.written) << "Save As";
+      std::filesystem::remove(copy);
+      headless::AnswerNextQuestion(IDYES);
+      ShowOutcome(nullptr, SaveCurrentFile(nullptr));
+      EXPECT_EQ(ModeOf(copy), row.written) << "Save, its target removed";
+      ::umask(umaskWas);
+      EXPECT_TRUE(headless::BoxesShown().size() == 1 && headless::BoxesShown()[0].caption == "Overwrite");
+      std::filesystem::remove(copy);
+      ::chmod(path.c_str(), 0600);
+      std::filesystem::remove(path);
+      std::filesystem::remove(folder.Path(BackupFileName));
+    }
+  }
+}
+#endif
 
 }  // namespace

@@ -70,6 +70,14 @@ TEST_F(DropTest, OneLocalFileDroppedOnTheWindowReachesTheLayer) {
   EXPECT_TRUE(MainFrame()->acceptDrops());
   EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({QUrl::fromLocalFile(name)})));
   EXPECT_EQ(DropsHeard(), (std::vector<std::vector<std::string>>{{QFile::encodeName(name).toStdString()}}));
+
+  // "localhost" is this machine too, whichever way it is written.
+  for (const char* address : {"file://localhost/tmp/saves/h%C3%A9ro.chr", "file://LocalHost/tmp/saves/h%C3%A9ro.chr"}) {
+    SCOPED_TRACE(address);
+    ForgetHeard();
+    EXPECT_TRUE(DragAndDrop(MainFrame(), *Carrying({QUrl::fromEncoded(address)})));
+    EXPECT_EQ(DropsHeard(), (std::vector<std::vector<std::string>>{{QFile::encodeName(name).toStdString()}}));
+  }
 }
 
 // An address holds a name's bytes escaped: bytes that are not UTF-8 reach the layer as they are. A
@@ -125,6 +133,8 @@ TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {
   Row rows[] = {
       {"two files", Carrying({QUrl::fromLocalFile("/tmp/a.chr"), QUrl::fromLocalFile("/tmp/b.chr")})},
       {"a remote address", Carrying({QUrl("https://example.invalid/hero.chr")})},
+      {"a file of another host", Carrying({QUrl("file://otherhost/tmp/hero.chr")})},
+      {"a file of another host, by address", Carrying({QUrl("file://192.0.2.1/tmp/hero.chr")})},
       {"text", Carrying({}, QStringLiteral("/tmp/hero.chr"))},
       {"nothing", Carrying({})},
   };

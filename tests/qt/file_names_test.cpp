@@ -280,4 +280,31 @@ TEST_F(FileNamesTest, ANameShownForTwoFilesIsNeitherReadNorWritten) {
   }
 }
 
+// A character opened and saved under a new name through Qt's own dialogs: the new file is no more
+// open than the character, under the usual umask, whether private or ordinary.
+TEST_F(FileNamesTest, SaveAsThroughTheDialogGivesNoMorePermissionThanTheCharacter) {
+  StartPages(0);
+  for (const mode_t mode : {0600u, 0640u, 0644u}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mode);
+    ReleaseEditorState();
+    const ScratchFolder folder;
+    WriteBytes(folder.Path("hero.chr"), MakeCharacter().bytes);
+    ASSERT_EQ(::chmod(folder.Path("hero.chr").c_str(), mode), 0);
+    Editor().directory = folder.Path("");
+    const mode_t umaskWas = ::umask(022);
+    BoxAnswers boxes(QMessageBox::Yes);
+    TypeIntoDialog(QStringLiteral("hero.chr"));
+    ShowOutcome(MainWindow(), RunFileDialog(MainWindow(), "Open", FileDialogMode::Open));
+    ASSERT_TRUE(Editor().image.has_value());
+    TypeIntoDialog(QStringLiteral("copy.chr"));
+    ShowOutcome(MainWindow(), RunFileDialog(MainWindow(), "Save As", FileDialogMode::SaveAs));
+    ::umask(umaskWas);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+    struct stat copy {};
+    ASSERT_EQ(::stat(folder.Path("copy.chr").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, mode);
+    ReleaseEditorState();
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // skaldrun-cli.exe started as Windows starts it, with a UTF-16 command line: names beyond the ANSI
 // code page reach the files they name, and its output to a pipe is UTF-8. What a console shows is
 // tested by cli_console.sh.
+#include "cli/file_patterns.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -178,6 +179,9 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
   WriteFileW(L"a.chr", Character(3));
   WriteFileW(L"a.txt", Character(5));
   WriteFileW(L"-e.chr", Character(8));  // found by a pattern, still a file and not an option
+  // Their 8.3 short names end in .CHR: the system's own matching would take them for *.chr.
+  WriteFileW(L"a.chrx", Character(9));
+  WriteFileW(L"d.chrome", Character(9));
   ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
   WriteFileW(L"sub\\c.chr", Character(6));
   ASSERT_TRUE(CreateDirectoryW(L"d.chr", nullptr));  // a folder is not a file a pattern names
@@ -191,7 +195,9 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
       {{L"show", L"--json", L"*.chr"}, 0, {"-e.chr", "a.chr", "b.chr"}},
       {{L"show", L"*.chr", L"--json"}, 0, {"-e.chr", "a.chr", "b.chr"}},
       {{L"show", L"--json", L"?.chr", L"sub\\*.chr"}, 0, {"a.chr", "b.chr", "sub\\\\c.chr"}},
-      {{L"show", L"--json", L"a.*"}, 0, {"a.chr", "a.txt"}},
+      {{L"show", L"--json", L"a.*"}, 0, {"a.chr", "a.chrx", "a.txt"}},
+      {{L"show", L"--json", L"*.CHR"}, 0, {"-e.chr", "a.chr", "b.chr"}},
+      {{L"show", L"--json", L"*.chr?"}, 0, {"a.chrx"}},
       {{L"show", L"--json", L"none*.chr"}, 3, {}},
   };
   for (const Row& row : rows) {
@@ -206,11 +212,90 @@ TEST_F(CliWin32Test, FilePatternsAreExpandedByTheProgram) {
     EXPECT_EQ(shown, row.files);
     EXPECT_EQ(run.exitCode, row.exitCode);
   }
-  const Finished missing = RunCli({L"show", L"none*.chr"});
-  EXPECT_EQ(missing.err.rfind("skaldrun-cli: none*.chr: Error opening file none*.chr! (", 0), 0u) << missing.err;
+  const Finished missing = RunCli({L"show", L"none*.chr", L"a.chr"});
+  EXPECT_EQ(missing.exitCode, 3u);
+  EXPECT_EQ(missing.err, "skaldrun-cli: none*.chr: no file matches\r\n");
+  EXPECT_NE(missing.out.find("a.chr"), std::string::npos) << "the other files are still shown";
+  const Finished diffNone = RunCli({L"diff", L"a.chr", L"none?.chr"});
+  EXPECT_EQ(diffNone.exitCode, 3u);
+  EXPECT_EQ(diffNone.err, "skaldrun-cli: none?.chr: no file matches\r\n");
+  // set changes the one file it names; a pattern is refused before anything is read or written.
+  for (const std::vector<std::wstring>& set :
+       {std::vector<std::wstring>{L"set", L"*.chr", L"strength=3"},
+        std::vector<std::wstring>{L"set", L"a.chr", L"--output", L"?.chr", L"strength=3"}}) {
+    const Finished refused = RunCli(set);
+    EXPECT_EQ(refused.exitCode, 2u);
+    EXPECT_NE(refused.err.find(": set takes one file by its name; wildcards are for show and diff\r\n"),
+              std::string::npos)
+        << refused.err;
+  }
+  EXPECT_EQ(ReadFileW(L"a.chr"), Character(3));
   const Finished diff = RunCli({L"diff", L"*.chr"});
   EXPECT_EQ(diff.exitCode, 1u) << diff.err;  // a.chr and b.chr differ in strength
   EXPECT_NE(diff.out.find("strength"), std::string::npos) << diff.out;
+}
+
+// Where the program's own check refuses a file, the line says which check; nothing is written.
+TEST_F(CliWin32Test, AFileTheProgramRefusesIsRefusedWithTheCause) {
+  WriteFileW(L"hero.chr", Character(12));
+  WriteFileW(L"ro.chr", Character(12));
+  ASSERT_TRUE(SetFileAttributesW(L"ro.chr", FILE_ATTRIBUTE_READONLY));
+  WriteFileW(L"empty.chr", {});
+  ASSERT_TRUE(CreateDirectoryW(L"dir.chr", nullptr));
+  struct Row {
+    std::vector<std::wstring> args;
+    std::string said;
+  };
+  const Row rows[] = {
+      {{L"set", L"ro.chr", L"strength=3"}, "ro.chr: Error opening file, ro.chr (the file is read-only)"},
+      {{L"show", L"empty.chr"}, "empty.chr: Error reading file empty.chr! (the file is empty)"},
+      {{L"show", L"dir.chr"}, "dir.chr: Error opening file dir.chr! (it is a folder, not a file)"},
+      {{L"show", L"NUL"}, "NUL: Error opening file NUL! (it is a device, not a file)"},
+  };
+  for (const Row& row : rows) {
+    const Finished run = RunCli(row.args);
+    EXPECT_EQ(run.exitCode, 3u) << row.said;
+    EXPECT_EQ(run.err, "skaldrun-cli: " + row.said + "\r\n");
+  }
+  EXPECT_EQ(ReadFileW(L"ro.chr"), Character(12));
+  SetFileAttributesW(L"ro.chr", FILE_ATTRIBUTE_NORMAL);
+}
+
+// The long name alone decides, by the usual meaning of * and ?, regardless of case.
+TEST(FilePatternTest, APatternMatchesTheLongNameOnly) {
+  struct Row {
+    const wchar_t* name;
+    const wchar_t* pattern;
+    bool matches;
+  };
+  const Row rows[] = {
+      // clang-format off
+      {L"a.chr",        L"*.chr",    true},
+      {L"A.CHR",        L"*.chr",    true},
+      {L"a.chrx",       L"*.chr",    false},
+      {L"d.chrome",     L"*.chr",    false},
+      {L"a.chr.bak",    L"*.chr",    false},
+      {L"a.chr.chr",    L"*.chr",    true},
+      {L".chr",         L"*.chr",    true},
+      {L"a.chr",        L"?.chr",    true},
+      {L"ab.chr",       L"?.chr",    false},
+      {L".chr",         L"?.chr",    false},
+      {L"\U0001F409.chr", L"?.chr", true},   // one character, two units
+      {L"\u00e9.chr",  L"\u00c9.CHR", true},
+      {L"hero",         L"*.*",      true},
+      {L"hero",         L"hero.*",   true},
+      {L"hero.chr",     L"hero.*",   true},
+      {L"heroes",       L"hero.*",   false},
+      {L"hero",         L"*",        true},
+      {L"hero",         L"h*o*",     true},
+      {L"hero",         L"h**r?",    true},
+      {L"hero",         L"*x*",      false},
+      {L"aaaaaaaaab",   L"*a*a*b",   true},
+      {L"aaaaaaaaaa",   L"*a*a*b",   false},
+      // clang-format on
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(MatchesFilePattern(row.name, row.pattern), row.matches) << Utf8(row.name) << " " << Utf8(row.pattern);
 }
 
 }  // namespace

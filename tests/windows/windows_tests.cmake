@@ -68,3 +68,17 @@ add_test(NAME EndToEnd.EditorOptionsUnderWine
          COMMAND ${ON_X_SERVER} 1024x768x24 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/editor_options_under_wine.sh
                  $<TARGET_FILE:skaldrun> ${PROJECT_VERSION})
 set_tests_properties(EndToEnd.EditorOptionsUnderWine PROPERTIES TIMEOUT 180)
+
+# Neither program loads a DLL planted in its current folder or beside a character: each is run,
+# and a DLL that says when it is loaded is planted where a person's files are.
+add_library(skaldrun_planted SHARED windows/planted_dll.cpp)
+set_target_properties(skaldrun_planted PROPERTIES PREFIX "" OUTPUT_NAME skaldrun-planted)
+target_link_options(skaldrun_planted PRIVATE -static -static-libgcc -static-libstdc++)  # a DLL of one file
+add_executable(dll_search_tests windows/dll_search_test.cpp)
+target_link_libraries(dll_search_tests PRIVATE skaldrun_test_support GTest::gtest_main skaldrun_warnings)
+target_compile_definitions(dll_search_tests PRIVATE SKALDRUN="$<TARGET_FILE:skaldrun>"
+                           SKALDRUN_CLI="$<TARGET_FILE:skaldrun-cli>" SKALDRUN_PLANTED_DLL="$<TARGET_FILE:skaldrun_planted>")
+add_dependencies(dll_search_tests skaldrun skaldrun-cli skaldrun_planted)
+# The editor makes real windows: on a virtual X server and a Wine desktop, as win32_host_tests.
+set_target_properties(dll_search_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine-run-on-x)
+gtest_discover_tests(dll_search_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
