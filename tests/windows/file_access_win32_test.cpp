@@ -493,6 +493,60 @@ TEST_F(Win32FileTest, BackupReplacesTheFileJustReadButNotOneStillOpen) {
   EXPECT_EQ(ReadBytes(path), New());
 }
 
+int flushesAsked = 0;
+bool failFlushes = false;
+bool CountFlushes(FileStep step) {
+  if (step == FileStep::Flush) ++flushesAsked;
+  return step == FileStep::Flush && failFlushes;
+}
+
+// The backup a load writes is flushed only when a save is about to replace a file, and then only
+// while it is still the file the program put at its name; a flush that fails leaves it waiting.
+TEST_F(Win32FileTest, AReplacementDoneLaterIsFlushedOnlyWhileItIsTheFileAtItsName) {
+  const std::string path = folder.Path(BackupFileName);
+  struct Row {
+    const char* name;
+    void (*between)(const std::string& path);
+    bool failing;  // the flush fails
+    bool flushed;  // what FlushLaterReplacement answers
+    bool waitsOn;  // and a second one still finds it waiting
+  };
+  const Row rows[] = {
+      {"nothing between", [](const std::string&) {}, false, true, false},
+      {"the flush fails", [](const std::string&) {}, true, false, true},
+      {"replaced at once at the same name", [](const std::string& at) { Replace(at, Old(), NameOwner::Program); },
+       false, true, false},
+      {"someone else's file put there",
+       [](const std::string& at) {
+         DeleteFileW(Wide(at).c_str());
+         WriteBytes(at, Old());
+       },
+       false, true, false},
+      {"removed", [](const std::string& at) { DeleteFileW(Wide(at).c_str()); }, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteBytes(path, Old());
+    HookGuard guard(CountFlushes);
+    flushesAsked = 0;
+    failFlushes = false;
+    const std::vector<std::uint8_t> fresh = New();
+    ASSERT_EQ(ReplaceFileContents(path, fresh.data(), static_cast<std::uint32_t>(fresh.size()), NameOwner::Program,
+                                  0666, Durability::Later),
+              ReplaceResult::Replaced);
+    EXPECT_EQ(flushesAsked, 0) << "written Later, it waited for a flush";
+    EXPECT_EQ(ReadBytes(path), New());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{BackupFileName});
+    row.between(path);
+    failFlushes = row.failing;
+    EXPECT_EQ(FlushLaterReplacement(), row.flushed);
+    failFlushes = false;
+    flushesAsked = 0;
+    EXPECT_TRUE(FlushLaterReplacement());
+    EXPECT_EQ(flushesAsked > 0, row.waitsOn);
+  }
+}
+
 TEST_F(Win32FileTest, AnyUnicodeNameIsWrittenAndRead) {
   const std::string name = "h\xC3\xA9ros-\xCF\x88-\xE6\x98\x9F-\xF0\x9F\x90\x89.chr";  // é, psi, a CJK star, a dragon
   const std::string path = folder.Path(name);
