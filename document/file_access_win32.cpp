@@ -9,6 +9,9 @@
 // instead where the file system has no links) and is moved over the target in one MoveFileExW
 // with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
 // hard link is rewritten in place instead, but only once that whole copy is on disk beside it.
+// One done Later (the backup a load writes) is written without write-through and flushed by
+// nothing; its second name is another partial one, its move is not write-through, and
+// FlushLaterReplacement flushes it by name once it is sure the name still holds that file.
 #include "document/file_access.h"
 
 #include <windows.h>
@@ -261,7 +264,8 @@ ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data
   if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   Temporary temporary;
   BY_HANDLE_FILE_INFORMATION written{};
-  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, true, temporary, flushed, &written);
+  const ReplaceResult copied =
+      WriteUnsavedCopy(target, data, size, true, temporary, flushed, flushed ? nullptr : &written);
   if (copied != ReplaceResult::Replaced) return copied;
   // An existing file's own attributes (hidden, archive...) go over to its replacement.
   if (attributes != INVALID_FILE_ATTRIBUTES)

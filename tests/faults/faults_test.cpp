@@ -584,7 +584,10 @@ std::vector<std::string> RecordSession(const ScratchFolder& folder, const std::v
     if (::chdir(folder.Path("").c_str()) != 0) ::_exit(126);
     ::setenv("LD_PRELOAD", FLUSH_SHIM, 1);
     ::setenv("SKALDRUN_FLUSH_LOG", log.c_str(), 1);
-    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+    // The sanitizers' runtime, where the session has it, would refuse a library loaded before it.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string asan = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(POWER_CUT_SESSION)};
     for (const std::string& action : actions) argv.push_back(const_cast<char*>(action.c_str()));
     argv.push_back(nullptr);

@@ -547,6 +547,35 @@ TEST_F(Win32FileTest, AReplacementDoneLaterIsFlushedOnlyWhileItIsTheFileAtItsNam
   }
 }
 
+// Killed at any step of a backup written to be flushed later, and of its flush: the old backup or
+// the new one, whole, and no name of the program's own beside it.
+TEST_F(Win32FileTest, KillWhileABackupIsWrittenLaterLeavesTheOldOrTheNewOneAndNothingBeside) {
+  const struct {
+    FileStep step;
+    int after;
+    bool oldKept;
+  } cases[] = {
+      // clang-format off
+      {FileStep::CreateTemporary, 0, true},
+      {FileStep::Write,           0, true},
+      {FileStep::Commit,          0, true},
+      {FileStep::Flush,           0, false},  // the file's flush
+      {FileStep::Flush,           1, false},  // the folder's
+      // clang-format on
+  };
+  const std::string path = folder.Path(BackupFileName);
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(static_cast<int>(c.step)) + "/" + std::to_string(c.after);
+    for (const std::string& name : folder.Entries()) DeleteFileW(Wide(folder.Path(name)).c_str());
+    WriteBytes(path, SavedContent(0));
+    Helper saver(("die-later-at " + std::to_string(static_cast<int>(c.step)) + " " + std::to_string(c.after)).c_str(),
+                 path);
+    EXPECT_EQ(saver.ExitCode(), 9u) << row << ": the save did not reach that step";
+    EXPECT_EQ(ReadBytes(path), SavedContent(c.oldKept ? 0 : 1)) << row;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{BackupFileName}) << row;
+  }
+}
+
 TEST_F(Win32FileTest, AnyUnicodeNameIsWrittenAndRead) {
   const std::string name = "h\xC3\xA9ros-\xCF\x88-\xE6\x98\x9F-\xF0\x9F\x90\x89.chr";  // é, psi, a CJK star, a dragon
   const std::string path = folder.Path(name);
