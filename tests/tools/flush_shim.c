@@ -208,13 +208,13 @@ static int Opened(int dirfd, const char* path, int flags, int fd) {
   return fd;
 }
 
-#define OPEN_MODE(flags, mode)                                   \
-  mode_t mode = 0;                                               \
-  if (((flags) & O_CREAT) != 0 || ((flags) & O_TMPFILE) == O_TMPFILE) { \
-    va_list args;                                                \
-    va_start(args, flags);                                       \
-    mode = va_arg(args, mode_t);                                 \
-    va_end(args);                                                \
+#define OPEN_MODE(flags, mode)                                      \
+  mode_t mode = 0;                                                  \
+  if (((flags)&O_CREAT) != 0 || ((flags)&O_TMPFILE) == O_TMPFILE) { \
+    va_list args;                                                   \
+    va_start(args, flags);                                          \
+    mode = va_arg(args, mode_t);                                    \
+    va_end(args);                                                   \
   }
 
 int open(const char* path, int flags, ...) {
