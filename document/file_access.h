@@ -33,6 +33,12 @@
 //     once the in-place rewrite of rule 7 has begun: then the whole copy stays beside the target.
 //  9. A write past the process's file-size limit (ulimit -f) fails as a full disk does: the signal
 //     that would end the process for it (SIGXFSZ) is ignored while it has its default action.
+// 10. A replacement asked for Later (the backup a load writes) follows rules 1 to 4, 6 and 8 but
+//     waits for no flush: no recognisable name is ever given to it (an anonymous file gets a hidden
+//     partial one), it takes the target's place in one rename, and its file and folder are flushed
+//     only by FlushLaterReplacement, which each save calls before it writes. A file rewritten in
+//     place (rule 7) is flushed at once all the same. On Windows the move is then not write-through
+//     and FlushLaterReplacement flushes the file, and its folder where the system lets it.
 #pragma once
 
 #include <cstdint>
@@ -80,12 +86,25 @@ enum class ReplaceResult {
   WriteFailed,  // writing, flushing or the final rename failed
 };
 
+// When a replacement must be on disk.
+enum class Durability {
+  Now,    // before ReplaceFileContents returns: file and folder flushed
+  Later,  // once FlushLaterReplacement runs (rule 10)
+};
+
 // Writes size bytes from data as the whole new content of path. An existing file keeps its
 // permissions, and where the process may set them its owner, group and extended attributes; a new
 // file, and always the program's own name, gets newPermissions less the umask (POSIX; Windows
-// gives a new file its folder's defaults).
+// gives a new file its folder's defaults). Done Later, it is the one replacement that waits for
+// FlushLaterReplacement, in place of any that waited before; done Now at the name of the one that
+// waits, that one waits no more.
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
-                                  std::uint32_t newPermissions = 0666);
+                                  std::uint32_t newPermissions = 0666, Durability durability = Durability::Now);
+
+// Flushes the file of the replacement done Later, then its folder, asking the hook before each
+// (FileStep::Flush). True when they are on disk or none waits; false, the replacement still
+// waiting, when a flush failed.
+bool FlushLaterReplacement();
 
 // The steps at which reading or writing a file can fail. A replacement asks CreateTemporary before
 // making its new file, Write before every write (and before cutting a rewritten file to length),

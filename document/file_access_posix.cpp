@@ -29,6 +29,7 @@ class Descriptor {
   ~Descriptor() { Close(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     if (this != &other) {
       Close();
@@ -225,11 +226,12 @@ bool MoveToFreeName(const Target& target, const std::string& from, const std::st
   return true;
 }
 
-// Gives the whole, flushed temporary its recognisable name beside the target (rule 5).
-bool NameTemporary(const Target& target, Temporary& temporary) {
+// Gives the whole, flushed temporary its recognisable name beside the target (rule 5), or an
+// anonymous one not yet flushed its hidden name (rule 10).
+bool NameTemporary(const Target& target, Temporary& temporary, bool flushed = true) {
   const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = RecognisableName(target.name);
+    std::string name = flushed ? RecognisableName(target.name) : PartialName(target.name);
     const bool named = temporary.anonymous
                            ? ::linkat(AT_FDCWD, self.c_str(), target.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0
                            : MoveToFreeName(target, temporary.name, name);
@@ -291,8 +293,18 @@ void FlushFolder(const Target& target) {
   if (target.folderFlushable) ::fsync(target.folder.get());
 }
 
-// The usual way: a new file takes the target's place in one rename (rules 3 to 6).
-ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uint32_t size, bool keep, mode_t mode) {
+// The replacement written Later that is not on disk yet (rule 10): its file and its folder.
+struct LaterFlush {
+  std::string path;  // as given, so that a replacement of the same name made Now ends the wait
+  Descriptor file;
+  Descriptor folder;  // invalid where the folder cannot be opened for reading, and so not flushed
+};
+LaterFlush later;
+
+// The usual way: a new file takes the target's place in one rename (rules 3 to 6; 10 when not
+// flushed).
+ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uint32_t size, bool keep, mode_t mode,
+                              bool flushed = true) {
   Temporary temporary;
   if (FileStepFails(FileStep::CreateTemporary) || !CreateTemporary(target, keep ? 0600 : mode, temporary))
     return ReplaceResult::OpenFailed;
@@ -301,14 +313,19 @@ ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uin
     return ReplaceResult::WriteFailed;
   }
   if (keep) KeepWhatTheFileWas(target, temporary.file.get());
-  if (!Flush(temporary.file.get()) ||
-      (temporary.anonymous && (FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary))) ||
+  if ((flushed && !Flush(temporary.file.get())) ||
+      (temporary.anonymous && (FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary, flushed))) ||
       FileStepFails(FileStep::Commit) ||
       ::renameat(target.folder.get(), temporary.name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
     RemoveTemporary(target, temporary);
     return ReplaceResult::WriteFailed;
   }
-  FlushFolder(target);
+  if (flushed) {
+    FlushFolder(target);
+  } else {
+    later.file = std::move(temporary.file);
+    later.folder = Descriptor(target.folderFlushable ? target.folder.release() : -1);
+  }
   return ReplaceResult::Replaced;
 }
 
@@ -398,17 +415,42 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
   return done;
 }
 
-ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
-                                  std::uint32_t newPermissions) {
+namespace {
+
+ReplaceResult Replace(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                      std::uint32_t newPermissions, bool flushed) {
   LetOversizedWritesFail();
   Target target;
   if (!UsableName(path) || !FindTarget(path, owner, target)) return ReplaceResult::OpenFailed;
   if (target.exists && !MayWrite(target)) return ReplaceResult::OpenFailed;
   // The program's own name keeps nothing of a file found there: someone else may have put it.
   const auto mode = static_cast<mode_t>(newPermissions & 0777);
-  if (owner == NameOwner::Program || !target.exists) return ReplaceByRename(target, data, size, false, mode);
+  if (owner == NameOwner::Program || !target.exists) return ReplaceByRename(target, data, size, false, mode, flushed);
   if (target.file.st_nlink > 1) return RewriteInPlace(target, data, size);
-  return ReplaceByRename(target, data, size, true, mode);
+  return ReplaceByRename(target, data, size, true, mode, flushed);
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                                  std::uint32_t newPermissions, Durability durability) {
+  const bool flushed = durability == Durability::Now;
+  LaterFlush waiting = std::move(later);
+  later = LaterFlush();
+  const ReplaceResult result = Replace(path, data, size, owner, newPermissions, flushed);
+  if (result == ReplaceResult::Replaced && !flushed) {
+    later.path = std::string(path);
+  } else if (result != ReplaceResult::Replaced || waiting.path != path) {
+    later = std::move(waiting);  // still the file at its name, and still to be flushed
+  }
+  return result;
+}
+
+bool FlushLaterReplacement() {
+  if (later.path.empty()) return true;
+  if (!Flush(later.file.get()) || (later.folder.valid() && !Flush(later.folder.get()))) return false;
+  later = LaterFlush();
+  return true;
 }
 
 int LastSystemError() { return errno; }

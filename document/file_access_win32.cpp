@@ -9,6 +9,9 @@
 // instead where the file system has no links) and is moved over the target in one MoveFileExW
 // with MOVEFILE_WRITE_THROUGH; a failure removes it again. A file with more than one
 // hard link is rewritten in place instead, but only once that whole copy is on disk beside it.
+// One done Later (the backup a load writes) is written without write-through and flushed by
+// nothing; its second name is another partial one, its move is not write-through, and
+// FlushLaterReplacement flushes it by name once it is sure the name still holds that file.
 #include "document/file_access.h"
 
 #include <windows.h>
@@ -127,10 +130,11 @@ bool MarkForDeletion(HANDLE file, bool doomed) {
 
 bool NameTaken() { return GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS; }
 
-// Makes the file the new content is written to beside target, new and open to no one else.
-bool CreatePartial(const std::wstring& target, Naming naming, Temporary& temporary) {
-  const DWORD flags =
-      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
+// Makes the file the new content is written to beside target, new and open to no one else;
+// written through to the disk unless it is to be flushed later.
+bool CreatePartial(const std::wstring& target, Naming naming, bool flushed, Temporary& temporary) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (flushed ? FILE_FLAG_WRITE_THROUGH : 0) |
+                      (naming == Naming::Link ? FILE_FLAG_DELETE_ON_CLOSE : 0);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = PartialName(target);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr);
@@ -164,8 +168,9 @@ bool WriteWholeAndFlush(Temporary& temporary, const std::uint8_t* data, std::uin
 
 enum class Named { Yes, No, NotByLink };
 
-// Gives the flushed temporary its unsaved name beside target and closes it, keeping the file.
-Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
+// Gives the flushed temporary its unsaved name beside target and closes it, keeping the file; one
+// not flushed gets a second partial name instead (rule 10).
+Named NameUnsaved(const std::wstring& target, Temporary& temporary, bool flushed) {
   if (temporary.naming == Naming::Move) {
     if (temporary.doomed && !MarkForDeletion(temporary.file, false)) return Named::No;
     temporary.doomed = false;
@@ -173,7 +178,7 @@ Named NameUnsaved(const std::wstring& target, Temporary& temporary) {
     temporary.file = INVALID_HANDLE_VALUE;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = UnsavedName(target);
+    std::wstring name = flushed ? UnsavedName(target) : PartialName(target);
     if (temporary.naming == Naming::Link
             ? CreateHardLinkW(name.c_str(), temporary.name.c_str(), nullptr) != 0
             : MoveFileExW(temporary.name.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
@@ -205,14 +210,16 @@ void Discard(Temporary& temporary) {
 // OpenFailed when no file can be made there; WriteFailed, with nothing left, when the content
 // cannot be written or named; Replaced once the copy is named.
 ReplaceResult WriteUnsavedCopy(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, bool commit,
-                               Temporary& copy) {
+                               Temporary& copy, bool flushed = true, BY_HANDLE_FILE_INFORMATION* written = nullptr) {
   for (const Naming naming : {Naming::Link, Naming::Move}) {
-    if (!CreatePartial(target, naming, copy)) return ReplaceResult::OpenFailed;
-    if (!WriteWholeAndFlush(copy, data, size) || (commit && Faulted(FileStep::Commit))) {
+    if (!CreatePartial(target, naming, flushed, copy)) return ReplaceResult::OpenFailed;
+    if (!(flushed ? WriteWholeAndFlush(copy, data, size) : WriteAll(copy.file, data, size)) ||
+        (written != nullptr && !GetFileInformationByHandle(copy.file, written)) ||
+        (commit && Faulted(FileStep::Commit))) {
       Discard(copy);
       return ReplaceResult::WriteFailed;
     }
-    const Named named = NameUnsaved(target, copy);
+    const Named named = NameUnsaved(target, copy, flushed);
     if (named == Named::Yes) return ReplaceResult::Replaced;
     Discard(copy);
     if (named == Named::No) return ReplaceResult::WriteFailed;
@@ -241,24 +248,53 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// The replacement done Later that is not on disk yet (rule 10): the name it took and which file
+// it is, so that only that very file is flushed.
+struct LaterFlush {
+  std::string path;  // as given, so that a replacement of the same name made Now ends the wait
+  std::wstring name;
+  BY_HANDLE_FILE_INFORMATION file{};
+};
+LaterFlush later;
+
 // The usual way: a new file takes the target's place in one move. attributes are the old file's,
 // or INVALID_FILE_ATTRIBUTES for a new one or a link the program replaces.
-ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size,
-                            DWORD attributes) {
+ReplaceResult ReplaceByMove(const std::wstring& target, const std::uint8_t* data, std::uint32_t size, DWORD attributes,
+                            bool flushed) {
   if (Faulted(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   Temporary temporary;
-  const ReplaceResult copied = WriteUnsavedCopy(target, data, size, true, temporary);
+  BY_HANDLE_FILE_INFORMATION written{};
+  const ReplaceResult copied =
+      WriteUnsavedCopy(target, data, size, true, temporary, flushed, flushed ? nullptr : &written);
   if (copied != ReplaceResult::Replaced) return copied;
   // An existing file's own attributes (hidden, archive...) go over to its replacement.
   if (attributes != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesW(temporary.name.c_str(),
                        attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-  if (!MoveFileExW(temporary.name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(temporary.name.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | (flushed ? MOVEFILE_WRITE_THROUGH : 0))) {
     Discard(temporary);
     return ReplaceResult::WriteFailed;
   }
+  if (!flushed) {
+    later.name = target;
+    later.file = written;
+  }
   return ReplaceResult::Replaced;
+}
+
+// Flushes a file or folder opened by name, when it is still the one that was meant.
+bool FlushByName(const std::wstring& name, DWORD flags, const BY_HANDLE_FILE_INFORMATION* meant) {
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, flags, nullptr);
+  // Gone from its name, it is no longer the copy of anything.
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  BY_HANDLE_FILE_INFORMATION found{};
+  const bool same = meant == nullptr || (GetFileInformationByHandle(file, &found) && SameFile(found, *meant));
+  const bool flushed = same && !Faulted(FileStep::Flush) && FlushFileBuffers(file);
+  CloseHandle(file);
+  return flushed || !same;  // another file at the name is not the one to flush
 }
 
 // Sets the end of file at length, leaving the file position there.
@@ -364,8 +400,10 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
   return done;
 }
 
-ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
-                                  std::uint32_t /*newPermissions*/) {
+namespace {
+
+ReplaceResult Replace(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                      bool flushed) {
   const std::wstring given = WideName(path);
   if (given.empty()) return ReplaceResult::OpenFailed;
   // The program's own name replaces whatever link stands there; a person's name is written where
@@ -385,13 +423,40 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
   }
 
   if (attributes == INVALID_FILE_ATTRIBUTES || IsReparsePoint(attributes))
-    return ReplaceByMove(target, data, size, INVALID_FILE_ATTRIBUTES);
+    return ReplaceByMove(target, data, size, INVALID_FILE_ATTRIBUTES, flushed);
   // The program's own name is replaced as one file whatever else it is: someone else may have put
   // it there.
   BY_HANDLE_FILE_INFORMATION inspected{};
   if (owner == NameOwner::Person && InspectByName(target, inspected) && inspected.nNumberOfLinks > 1)
     return RewriteInPlace(target, inspected, data, size);
-  return ReplaceByMove(target, data, size, attributes);
+  return ReplaceByMove(target, data, size, attributes, flushed);
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
+                                  std::uint32_t /*newPermissions*/, Durability durability) {
+  const bool flushed = durability == Durability::Now;
+  LaterFlush waiting = std::move(later);
+  later = LaterFlush();
+  const ReplaceResult result = Replace(path, data, size, owner, flushed);
+  if (result == ReplaceResult::Replaced && !flushed) {
+    later.path = std::string(path);
+  } else if (result != ReplaceResult::Replaced || waiting.path != path) {
+    later = std::move(waiting);  // still the file at its name, and still to be flushed
+  }
+  return result;
+}
+
+bool FlushLaterReplacement() {
+  if (later.path.empty()) return true;
+  if (!FlushByName(later.name, FILE_FLAG_OPEN_REPARSE_POINT, &later.file)) return false;
+  // Where the system flushes a folder at all (Wine does, with fsync; Windows asks for more rights
+  // than a user has), its entry for the name goes to the disk too.
+  const std::wstring folder = FolderOf(later.name);
+  FlushByName(folder.empty() ? L"." : folder, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  later = LaterFlush();
+  return true;
 }
 
 int LastSystemError() { return static_cast<int>(GetLastError()); }

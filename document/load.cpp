@@ -73,7 +73,8 @@ Outcome LoadCharacterFrom(Step step, std::string_view path, NameOwner whose) {
   if (read.result == 0) return read;
   doc.image = std::move(image);
   doc.sourcePermissions = permissions;
-  return WriteBackupFile(permissions);
+  // Restore rewrites the backup it read, then the only copy of what it holds on disk: at once.
+  return WriteBackupFile(permissions, step == Step::Restore ? Durability::Now : Durability::Later);
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ Outcome OpenCharacterFile(std::string_view path, std::size_t nameOffset) {
   doc.fullPath = std::string(path);
   doc.fileName = std::string(path.substr(nameAt));
   doc.directory = std::string(path.substr(0, nameAt));
-  return WriteBackupFile(permissions);
+  return WriteBackupFile(permissions, Durability::Later);
 }
 
 Outcome RunFileDialog(HWND owner, const char* title, FileDialogMode mode) {

@@ -8,12 +8,14 @@
 
 namespace {
 
-// The permission bits of the file the backup copies, set by each WriteBackupFile.
+// The permission bits of the file the backup copies, and when it must be on disk, set by each
+// WriteBackupFile.
 std::uint32_t backupSourcePermissions = 0666;
+Durability backupDurability = Durability::Now;
 
 // The backup may be read by no one who may not read the file it copies.
 ReplaceResult WriteBackupInCurrentFolder(const std::uint8_t* data, std::uint32_t size) {
-  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, BackupFilePermissions());
+  return ReplaceFileContents(BackupFileName, data, size, NameOwner::Program, BackupFilePermissions(), backupDurability);
 }
 
 BackupWriter backupWriter = WriteBackupInCurrentFolder;
@@ -36,13 +38,17 @@ Outcome WriteCharacterFile(std::optional<std::string_view> path) {
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return {};
   ClearSystemError();
+  // Until now the file being replaced was itself the copy the backup holds; from here on the
+  // backup is the only one, so it goes to the disk first.
+  if (!FlushLaterReplacement()) return WriteOutcome(ReplaceResult::WriteFailed, Step::Save, *path);
   return WriteOutcome(ReplaceFileContents(*path, image->bytes.data(), ImageLength(*image), NameOwner::Person,
                                           CopyPermissions(Editor().sourcePermissions)),
                       Step::Save, *path);
 }
 
-Outcome WriteBackupFile(std::uint32_t sourcePermissions) {
+Outcome WriteBackupFile(std::uint32_t sourcePermissions, Durability durability) {
   backupSourcePermissions = sourcePermissions;
+  backupDurability = durability;
   ApplyWriteAdjustments();
   const std::optional<CharacterImage>& image = Editor().image;
   if (!image) return {};

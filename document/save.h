@@ -8,18 +8,21 @@
 #include <optional>
 #include <string_view>
 
-// Applies the write-time adjustments to the image, then replaces the file at path with the whole
-// image. Result 0 only when no path is given (and then does nothing at all); otherwise 1, with the
-// write's message when it failed. The file on disk is either the old content or the new one,
-// whole, whatever fails. A file made new at path gets CopyPermissions of the file the image was
-// read from: a private character stays private under any name it is saved as.
+// Applies the write-time adjustments to the image, makes a backup written Later durable, then
+// replaces the file at path with the whole image. Result 0 only when no path is given (and then
+// does nothing at all); otherwise 1, with the write's message when it failed (a backup that cannot
+// be flushed included, and then nothing is written). The file on disk is either the old content
+// or the new one, whole, whatever fails. A file made new at path gets CopyPermissions of the file
+// the image was read from: a private character stays private under any name it is saved as.
 Outcome WriteCharacterFile(std::optional<std::string_view> path);
 
 // Writes the backup every load makes: the same adjustments, messages and result as
 // WriteCharacterFile with skaldrun.bak, as the step Backup, through the backup writer, so a link planted at that name is
 // replaced, never written through. sourcePermissions are the mode bits of the file loaded: the
-// backup gets no more than those.
-Outcome WriteBackupFile(std::uint32_t sourcePermissions = 0666);
+// backup gets no more than those. Written Later, the default writer leaves its flush to the next
+// WriteCharacterFile, which flushes it before it replaces anything: while the loaded file is as
+// loaded, it is itself the copy.
+Outcome WriteBackupFile(std::uint32_t sourcePermissions = 0666, Durability durability = Durability::Now);
 
 // The permissions a new file made from a character gets (before the umask): the character's
 // permission bits, never set-id, and always writable by its owner, or the next save to it (or the

@@ -17,8 +17,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -219,6 +222,68 @@ TEST_F(FaultTest, SaveAsIntoAMissingOrReadOnlyFolderFailsAndTheNewNameStands) {
   }
 }
 
+// The backup a load writes goes to the disk before the first save replaces anything; a save whose
+// backup cannot be flushed fails as any failed save does, before anything of its own is made, and
+// the next save flushes it again first (rule 10).
+bool somethingMade = false;
+bool madeBeforeTheFailure = false;
+bool FailAFlushBeforeTheSave(FileStep step) {
+  if (step == FileStep::CreateTemporary) somethingMade = true;
+  if (step != FileStep::Flush || stepsAllowed-- > 0) return false;
+  madeBeforeTheFailure = somethingMade;
+  return true;
+}
+
+TEST_F(FaultTest, ASaveWhoseBackupCannotBeFlushedFailsAndReplacesNothing) {
+  const CharacterImage old = MakeCharacter({{&fields::strength, 12}});
+  struct Row {
+    const char* name;
+    int allowed;  // flushes that succeed before the failing one
+  };
+  const Row rows[] = {
+      {"the backup's file", 0},
+      {"the backup's folder", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::string& entry : folder.Entries()) ::unlink(folder.Path(entry).c_str());
+    const std::string path = PutFile("hero.chr", old);
+    const std::string verdict = RunInChild([&]() -> std::string {
+      headless::Install();
+      ReleaseEditorState();
+      Editor().fullPath = path;
+      Editor().fileName = std::string("hero.chr");
+      if (ShowOutcome(nullptr, LoadCharacter(path)) != 1) return "the load failed";
+      StoreField(*Editor().image, fields::strength, 20);
+      const CharacterImage changed = *Editor().image;
+      somethingMade = madeBeforeTheFailure = false;
+      stepsAllowed = row.allowed;
+      headless::AnswerNextQuestion(IDYES);
+      {
+        HookGuard guard(FailAFlushBeforeTheSave);
+        ShowOutcome(nullptr, SaveCurrentFile(nullptr));
+      }
+      std::string out;
+      const auto& boxes = headless::BoxesShown();
+      if (boxes.size() != 2 || boxes[1].text != "Error writing file, " + path || boxes[1].caption != "Write Error")
+        out += "wrong message: " + Boxes();
+      if (madeBeforeTheFailure) out += "the save made its file before the backup was flushed; ";
+      if (ReadBytes(path) != old.bytes) out += "hero.chr was replaced; ";
+      if (folder.Entries() != std::vector<std::string>{"hero.chr", BackupFileName})
+        out += "left beside it: " + std::to_string(folder.Entries().size()) + " names; ";
+      if (!Editor().image || Editor().image->bytes != changed.bytes) out += "the edits are gone; ";
+      // Saved again, the backup is flushed this time and the file written.
+      headless::AnswerNextQuestion(IDYES);
+      ShowOutcome(nullptr, SaveCurrentFile(nullptr));
+      if (headless::BoxesShown().size() != 3 || ReadBytes(path) != changed.bytes)
+        out += "the next save did not write; ";
+      return out;
+    });
+    EXPECT_EQ(verdict, "");
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), old.bytes);
+  }
+}
+
 // The program's own name fails as any write does (rules 1 and 8), and the load goes on.
 TEST_F(FaultTest, ABackupThatCannotBeWrittenStillLoadsTheFile) {
   const CharacterImage image = MakeCharacter({{&fields::strength, 12}});
@@ -311,8 +376,9 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
     const char* name;
     NameOwner owner;
     bool exists, hardLinked;
-    std::uint32_t newLength;  // the old content is 3000 bytes long
-    bool anonymous;           // O_TMPFILE; else by name, in a chroot without /proc
+    std::uint32_t newLength;                  // the old content is 3000 bytes long
+    bool anonymous;                           // O_TMPFILE; else by name, in a chroot without /proc
+    Durability durability = Durability::Now;  // Later: flushed afterwards, as a save does
   };
   const Row rows[] = {
       {"replaced, anonymous temporary", NameOwner::Person, true, false, 4000, true},
@@ -320,6 +386,9 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
       {"new, anonymous temporary", NameOwner::Person, false, false, 2000, true},
       {"new, named temporary", NameOwner::Person, false, false, 2000, false},
       {"the program's own name", NameOwner::Program, true, false, 2000, false},
+      {"the program's own name, flushed later, anonymous", NameOwner::Program, true, false, 2000, true,
+       Durability::Later},
+      {"the program's own name, flushed later, named", NameOwner::Program, true, false, 2000, false, Durability::Later},
       {"hard-linked, longer, anonymous copy", NameOwner::Person, true, true, 4000, true},
       {"hard-linked, shorter, anonymous copy", NameOwner::Person, true, true, 2000, true},
       {"hard-linked, longer, named copy", NameOwner::Person, true, true, 4000, false},
@@ -346,10 +415,11 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
         }
         questionsAsked = 0;
         SetFileFaultHook(KillAtQuestion);
-        const ReplaceResult result =
-            ReplaceFileContents(at, fresh.data(), static_cast<std::uint32_t>(fresh.size()), row.owner);
+        const ReplaceResult result = ReplaceFileContents(at, fresh.data(), static_cast<std::uint32_t>(fresh.size()),
+                                                         row.owner, 0666, row.durability);
+        const bool flushed = FlushLaterReplacement();
         SetFileFaultHook(nullptr);
-        if (result != ReplaceResult::Replaced) return "the save failed";
+        if (result != ReplaceResult::Replaced || !flushed) return "the save failed";
         return std::to_string(questionsAsked);
       });
     };
@@ -399,7 +469,8 @@ TEST_F(FaultTest, KilledAtEveryStepOfASaveNothingButAWholeVersionCarriesAName) {
         EXPECT_EQ(folder.Entries(), TheFiles(true, row.hardLinked));
       }
     }
-    EXPECT_EQ(sawPartial, !row.anonymous);
+    // One written to be flushed later is never given a recognisable name, only a hidden one.
+    EXPECT_EQ(sawPartial, !row.anonymous || row.durability == Durability::Later);
     EXPECT_EQ(sawMixed, row.hardLinked && fresh.size() < old.size());
   }
 }
@@ -443,8 +514,10 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
         << "kill " << kill << ": hero.chr is no saved version, " << left.size() << " bytes";
     // A kill between the temporary's link and its rename can leave the temporary itself: the
     // character is whole either way, and such a leftover is counted and reported, not hidden.
+    // The backup a load writes is linked under a hidden name first.
     for (const std::string& name : folder.Entries()) {
-      if (name.rfind("hero.chr.", 0) == 0 || name.rfind("skaldrun.bak.skaldrun-unsaved-", 0) == 0) {
+      if (name.rfind("hero.chr.", 0) == 0 || name.rfind("skaldrun.bak.skaldrun-unsaved-", 0) == 0 ||
+          name.rfind(".skaldrun.bak.skaldrun-partial-", 0) == 0) {
         ++temporariesLeft;
         ::unlink(folder.Path(name).c_str());
         continue;
@@ -456,6 +529,171 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
     }
   }
   std::printf("faults: %d kills during saves, %d left a temporary beside a whole character\n", Kills, temporariesLeft);
+}
+
+// A power cut: whatever was not flushed is lost. The session runs as a process of its own with
+// tests/tools/flush_shim.c preloaded, which records each write, flush and change of a name as it
+// happens; the record is then played against a disk that keeps a file's data only once it is
+// flushed after its last write, and a folder's names as they were at its last flush plus any
+// first part of the changes since (a journal keeps them in order). After each recorded step, and
+// for every such part, the character must be whole on that disk: hero.chr the file as loaded or a
+// flushed one, and, once it is no longer the file as loaded, skaldrun.bak a flushed copy of it.
+struct PowerCutDisk {
+  struct Change {
+    char kind;  // N, R or U as the shim records them
+    std::string from, to;
+    unsigned long inode = 0;
+  };
+  unsigned long folder = 0;
+  unsigned long loaded = 0;  // hero.chr's inode at the start
+  std::map<std::string, unsigned long> names, durable;
+  std::vector<Change> since;        // name changes since the folder's last flush
+  std::set<unsigned long> flushed;  // inodes whose every write is on disk
+
+  static void Apply(std::map<std::string, unsigned long>& in, const Change& change) {
+    if (change.kind == 'U' || change.kind == 'R') in.erase(change.from);
+    if (change.kind != 'U') in[change.to] = change.inode;
+  }
+
+  // What is wrong with the character on the disk after a cut now; empty when nothing is.
+  std::string AfterACut() const {
+    for (std::size_t kept = 0; kept <= since.size(); ++kept) {
+      std::map<std::string, unsigned long> left = durable;
+      for (std::size_t i = 0; i < kept; ++i) Apply(left, since[i]);
+      const std::string when = " (" + std::to_string(kept) + " of " + std::to_string(since.size()) +
+                               " name changes since the folder's flush kept)";
+      auto whole = [&](const char* name) { return left.count(name) == 1 && flushed.count(left.at(name)) == 1; };
+      if (!whole("hero.chr")) return "hero.chr is lost" + when;
+      if (left.at("hero.chr") != loaded && !whole(BackupFileName))
+        return "hero.chr is replaced and skaldrun.bak is no whole copy" + when;
+      for (const auto& [name, inode] : left)
+        if (name.find(".skaldrun-unsaved-") != std::string::npos && flushed.count(inode) == 0)
+          return name + " names a file not on disk" + when;
+    }
+    return "";
+  }
+};
+
+// Runs the session on hero.chr in folder with the shim preloaded; returns its record, one line a
+// step, with the session's "A ACTION" marks among them.
+std::vector<std::string> RecordSession(const ScratchFolder& folder, const std::vector<std::string>& actions) {
+  const std::string log = folder.Path("../flushes." + std::to_string(::getpid()));
+  ::unlink(log.c_str());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.Path("").c_str()) != 0) ::_exit(126);
+    ::setenv("LD_PRELOAD", FLUSH_SHIM, 1);
+    ::setenv("SKALDRUN_FLUSH_LOG", log.c_str(), 1);
+    // The sanitizers' runtime, where the session has it, would refuse a library loaded before it.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string asan = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(POWER_CUT_SESSION)};
+    for (const std::string& action : actions) argv.push_back(const_cast<char*>(action.c_str()));
+    argv.push_back(nullptr);
+    ::execv(POWER_CUT_SESSION, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session ended with " << status;
+  std::vector<std::string> lines;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ::unlink(log.c_str());
+  return lines;
+}
+
+TEST_F(FaultTest, APowerCutAtAnyMomentLeavesTheCharacterWholeAndTheStartWaitsForNoFlush) {
+  // Not a ranger, so that the backup is the file as loaded byte for byte.
+  const CharacterImage original = MakeCharacter({{&fields::strength, 12}}, 3000);
+  struct Row {
+    const char* name;
+    std::vector<std::string> actions;
+    bool heroSaved;
+  };
+  const Row rows[] = {
+      {"two saves", {"type=15", "save", "type=16", "save"}, true},
+      {"saves, then a Restore and Save As", {"type=15", "save", "restore", "save-as-copy"}, true},
+      {"Save As first, then Save to the copy", {"type=15", "save-as-copy", "type=16", "save"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::string& entry : folder.Entries()) ::unlink(folder.Path(entry).c_str());
+    const std::string hero = PutFile("hero.chr", original);
+    ::sync();  // what was there before the session is on disk
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.Path("").c_str(), &st), 0);
+    PowerCutDisk disk;
+    disk.folder = st.st_ino;
+    ASSERT_EQ(::stat(hero.c_str(), &st), 0);
+    disk.loaded = st.st_ino;
+    disk.names = disk.durable = {{"hero.chr", st.st_ino}};
+    disk.flushed = {st.st_ino};
+
+    const std::vector<std::string> record = RecordSession(folder, row.actions);
+    std::string action = "none";
+    int flushesBeforeTheFirstAction = 0;
+    bool begun = false;
+    for (const std::string& line : record) {
+      const std::string cut = disk.AfterACut();
+      ASSERT_EQ(cut, "") << "a power cut during " << action << ", before: " << line;
+      std::istringstream step(line);
+      char kind = 0;
+      step >> kind;
+      unsigned long inode = 0, from = 0, to = 0;
+      PowerCutDisk::Change change{kind, {}, {}, 0};
+      switch (kind) {
+        case 'A':
+          step >> action;
+          begun = begun || action != "start";
+          break;
+        case 'W':
+          step >> inode;
+          disk.flushed.erase(inode);
+          break;
+        case 'F':
+          step >> inode;
+          disk.flushed.insert(inode);
+          if (begun == false) ++flushesBeforeTheFirstAction;
+          break;
+        case 'D':
+          step >> inode;
+          if (begun == false) ++flushesBeforeTheFirstAction;
+          if (inode != disk.folder) break;
+          disk.durable = disk.names;
+          disk.since.clear();
+          break;
+        case 'N':
+          step >> from >> change.to >> change.inode;
+          if (from != disk.folder) break;
+          disk.since.push_back(change);
+          PowerCutDisk::Apply(disk.names, change);
+          break;
+        case 'R':
+          step >> from >> change.from >> to >> change.to >> change.inode;
+          ASSERT_EQ(from, to) << line;
+          if (from != disk.folder) break;
+          disk.since.push_back(change);
+          PowerCutDisk::Apply(disk.names, change);
+          break;
+        case 'U':
+          step >> from >> change.from;
+          if (from != disk.folder) break;
+          disk.since.push_back(change);
+          PowerCutDisk::Apply(disk.names, change);
+          break;
+        default: ADD_FAILURE() << "unknown step " << line;
+      }
+    }
+    EXPECT_EQ(disk.AfterACut(), "") << "a power cut after the session";
+    EXPECT_EQ(flushesBeforeTheFirstAction, 0) << "the start-up waited for the disk";
+    // The backup is the file as loaded; the record saw the session's own files.
+    EXPECT_EQ(ReadBytes(folder.Path(BackupFileName)), original.bytes);
+    EXPECT_NE(disk.names.count(BackupFileName), 0u);
+    EXPECT_EQ(ReadBytes(hero) != original.bytes, row.heroSaved);
+    EXPECT_EQ(FileExists(folder.Path("copy.chr")), !row.heroSaved || row.actions.back() == "save-as-copy");
+  }
 }
 
 }  // namespace

@@ -493,6 +493,89 @@ TEST_F(Win32FileTest, BackupReplacesTheFileJustReadButNotOneStillOpen) {
   EXPECT_EQ(ReadBytes(path), New());
 }
 
+int flushesAsked = 0;
+bool failFlushes = false;
+bool CountFlushes(FileStep step) {
+  if (step == FileStep::Flush) ++flushesAsked;
+  return step == FileStep::Flush && failFlushes;
+}
+
+// The backup a load writes is flushed only when a save is about to replace a file, and then only
+// while it is still the file the program put at its name; a flush that fails leaves it waiting.
+TEST_F(Win32FileTest, AReplacementDoneLaterIsFlushedOnlyWhileItIsTheFileAtItsName) {
+  const std::string path = folder.Path(BackupFileName);
+  struct Row {
+    const char* name;
+    void (*between)(const std::string& path);
+    bool failing;  // the flush fails
+    bool flushed;  // what FlushLaterReplacement answers
+    bool waitsOn;  // and a second one still finds it waiting
+  };
+  const Row rows[] = {
+      {"nothing between", [](const std::string&) {}, false, true, false},
+      {"the flush fails", [](const std::string&) {}, true, false, true},
+      {"replaced at once at the same name", [](const std::string& at) { Replace(at, Old(), NameOwner::Program); },
+       false, true, false},
+      {"someone else's file put there",
+       [](const std::string& at) {
+         DeleteFileW(Wide(at).c_str());
+         WriteBytes(at, Old());
+       },
+       false, true, false},
+      {"removed", [](const std::string& at) { DeleteFileW(Wide(at).c_str()); }, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteBytes(path, Old());
+    HookGuard guard(CountFlushes);
+    flushesAsked = 0;
+    failFlushes = false;
+    const std::vector<std::uint8_t> fresh = New();
+    ASSERT_EQ(ReplaceFileContents(path, fresh.data(), static_cast<std::uint32_t>(fresh.size()), NameOwner::Program,
+                                  0666, Durability::Later),
+              ReplaceResult::Replaced);
+    EXPECT_EQ(flushesAsked, 0) << "written Later, it waited for a flush";
+    EXPECT_EQ(ReadBytes(path), New());
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{BackupFileName});
+    row.between(path);
+    failFlushes = row.failing;
+    EXPECT_EQ(FlushLaterReplacement(), row.flushed);
+    failFlushes = false;
+    flushesAsked = 0;
+    EXPECT_TRUE(FlushLaterReplacement());
+    EXPECT_EQ(flushesAsked > 0, row.waitsOn);
+  }
+}
+
+// Killed at any step of a backup written to be flushed later, and of its flush: the old backup or
+// the new one, whole, and no name of the program's own beside it.
+TEST_F(Win32FileTest, KillWhileABackupIsWrittenLaterLeavesTheOldOrTheNewOneAndNothingBeside) {
+  const struct {
+    FileStep step;
+    int after;
+    bool oldKept;
+  } cases[] = {
+      // clang-format off
+      {FileStep::CreateTemporary, 0, true},
+      {FileStep::Write,           0, true},
+      {FileStep::Commit,          0, true},
+      {FileStep::Flush,           0, false},  // the file's flush
+      {FileStep::Flush,           1, false},  // the folder's
+      // clang-format on
+  };
+  const std::string path = folder.Path(BackupFileName);
+  for (const auto& c : cases) {
+    const std::string row = std::to_string(static_cast<int>(c.step)) + "/" + std::to_string(c.after);
+    for (const std::string& name : folder.Entries()) DeleteFileW(Wide(folder.Path(name)).c_str());
+    WriteBytes(path, SavedContent(0));
+    Helper saver(("die-later-at " + std::to_string(static_cast<int>(c.step)) + " " + std::to_string(c.after)).c_str(),
+                 path);
+    EXPECT_EQ(saver.ExitCode(), 9u) << row << ": the save did not reach that step";
+    EXPECT_EQ(ReadBytes(path), SavedContent(c.oldKept ? 0 : 1)) << row;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{BackupFileName}) << row;
+  }
+}
+
 TEST_F(Win32FileTest, AnyUnicodeNameIsWrittenAndRead) {
   const std::string name = "h\xC3\xA9ros-\xCF\x88-\xE6\x98\x9F-\xF0\x9F\x90\x89.chr";  // é, psi, a CJK star, a dragon
   const std::string path = folder.Path(name);

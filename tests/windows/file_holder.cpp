@@ -4,6 +4,8 @@
 // Each says "ready" on its standard output once it has started.
 // "die-at STEP N PATH" saves SavedContent(1) over PATH and kills itself, exit code 9, when the
 // save reaches STEP (a FileStep) for the N-th time after the first; 0 when the save ends first.
+// "die-later-at STEP N PATH" does the same with SavedContent(1) written over PATH as the program's
+// own name and flushed later, as the backup a load writes, then flushed.
 // "report-names PATH" saves SavedContent(1) over PATH and writes, one a line, every name of the
 // program's own files it sees beside PATH at any step of the save.
 #include "document/file_access.h"
@@ -62,6 +64,16 @@ int DieAt(const char* step, const char* after, const char* path) {
   return SaveOnce(path);
 }
 
+int DieLaterAt(const char* step, const char* after, const char* path) {
+  dyingStep = static_cast<FileStep>(std::atoi(step));
+  stepsBeforeDying = std::atoi(after);
+  SetFileFaultHook(DieAtStep);
+  const std::vector<std::uint8_t> content = SavedContent(1);
+  const ReplaceResult written = ReplaceFileContents(path, content.data(), static_cast<std::uint32_t>(content.size()),
+                                                    NameOwner::Program, 0666, Durability::Later);
+  return written == ReplaceResult::Replaced && FlushLaterReplacement() ? 0 : 2;
+}
+
 std::wstring folderPattern;
 
 bool ReportNames(FileStep) {
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return Hold(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "save-loop") == 0) return SaveLoop(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "die-at") == 0) return DieAt(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "die-later-at") == 0) return DieLaterAt(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "report-names") == 0) return ReportNamesOfSave(argv[2]);
   return 3;
 }
