@@ -1,13 +1,13 @@
 // Parsing skaldrun-cli's command line with CLI11 and running the command it names.
 #include "cli/command_line.h"
 
+#include "cli/apply_line.h"
 #include "cli/character_report.h"
 #include "cli/editor_session.h"
 #include "cli/file_patterns.h"
 #include "document/editor_state.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +17,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -202,10 +204,19 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
     else
       request.entries.push_back(std::move(entry));
   }
-  if (refusals.empty() && !options.force && !request.dryRun && OutputWouldReplace(request))
+  if (refusals.empty() && !options.force && OutputWouldReplace(request))
     refusals.push_back(*request.output + ": the file exists; give --force to replace it");
   Report(err, refusals);
   if (!refusals.empty()) return ExitRefused;
+  // The save itself finds a missing folder; a dry run makes no save, so it looks.
+  if (request.dryRun && request.output)
+    if (const std::filesystem::path folder = std::filesystem::path(*request.output).parent_path(); !folder.empty()) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(folder, error)) {
+        Report(err, {*request.output + ": no folder " + folder.string() + " to write it into; the save would fail"});
+        return ExitFileError;
+      }
+    }
 
   std::vector<std::string> errors;
   std::vector<std::string> notes;
@@ -315,23 +326,67 @@ bool AssignmentFor(const EditBinding& binding, std::int64_t value, std::string& 
   return true;
 }
 
+// What show --json could write for a field of type: its stored value, signed or not.
+std::pair<std::int64_t, std::int64_t> RangeOf(FieldType type) {
+  switch (type) {
+    case FieldType::U8: return {0, UINT8_MAX};
+    case FieldType::S8: return {INT8_MIN, INT8_MAX};
+    case FieldType::U16: return {0, UINT16_MAX};
+    case FieldType::U32: return {0, UINT32_MAX};
+    case FieldType::Chars8: break;
+  }
+  return {0, 0};
+}
+
+// What the Special page shows for a thief skill: a byte.
+constexpr std::int64_t MostEffective = UINT8_MAX;
+
+const Field* ShownField(std::string_view name) {
+  for (const Field* field : CharacterFields)
+    if (field != &fields::signature && name == field->name) return field;
+  return nullptr;
+}
+
+std::string NoSuchField(const std::string& name) {
+  std::vector<std::string> names;
+  for (const Field* field : CharacterFields)
+    if (field != &fields::signature) names.emplace_back(field->name);
+  const std::vector<std::string> nearest = NearestAmong(name, names);
+  return name + ": no such field" + (nearest.empty() ? "" : "; did you mean " + AlternativesOf(nearest) + "?");
+}
+
+std::string NoSuchSkill(const std::string& name, const CharacterReport& report) {
+  std::vector<std::string> names;
+  for (const ShownValue& shown : report.shown)
+    if (shown.binding->store == StoreRule::EffectiveSkill) names.emplace_back(shown.binding->name);
+  const std::vector<std::string> nearest = NearestAmong(name, names);
+  return name + ": no such effective skill; " +
+         (nearest.empty() ? "the skills are " + AlternativesOf(names, "and")
+                          : "did you mean " + AlternativesOf(nearest) + "?");
+}
+
 // The assignments that bring the file's values to those of one line of show --json: every field and
-// effective skill whose value differs. A changed value no page edits refuses the line.
-bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report, std::vector<std::string>& assignments,
+// effective skill whose value differs. A changed value no page edits refuses the line; so does a
+// name show never writes, or a value that is no whole number the field or skill could hold. A
+// null stands where the file ends before the field, as show writes it.
+bool AssignmentsOfLine(const ApplyLine& line, const CharacterReport& report, std::vector<std::string>& assignments,
                        std::string& refusal) {
-  const nlohmann::json& fieldValues = line["fields"];
-  for (auto item = fieldValues.begin(); item != fieldValues.end(); ++item) {
-    const std::string& name = item.key();
-    const Field* field = nullptr;
-    for (const Field* candidate : CharacterFields)
-      if (name == candidate->name) field = candidate;
-    if (field == nullptr || field == &fields::signature) {
-      refusal = name + ": no such field";
+  for (const auto& [name, value] : line.fields) {
+    const Field* field = ShownField(name);
+    if (field == nullptr) {
+      refusal = NoSuchField(name);
       return false;
     }
     const bool present = FieldInImage(report.image, *field);
-    const nlohmann::json now = present ? nlohmann::json(FieldValue(report.image, *field)) : nlohmann::json(nullptr);
-    if (item.value() == now) continue;
+    if (!present && value.kind == LineValue::Kind::Null) continue;
+    const auto [least, most] = RangeOf(field->type);
+    std::string why;
+    const std::optional<std::int64_t> wanted = WholeNumber(value, least, most, why);
+    if (!wanted) {
+      refusal = name + ": " + why;
+      return false;
+    }
+    if (present && *wanted == FieldValue(report.image, *field)) continue;
     const EditBinding* binding = BindingStoring(name);
     if (binding == nullptr) {
       refusal = name + ": changed, but no page of the editor edits this field";
@@ -339,37 +394,126 @@ bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report
         if (notEdited.field == field) refusal += std::string(": ") + notEdited.why;
       return false;
     }
-    if (!item.value().is_number_integer()) {
-      refusal = name + ": takes a whole number, not " + item.value().dump();
-      return false;
-    }
     std::string assignment;
-    if (!AssignmentFor(*binding, item.value().get<std::int64_t>(), assignment)) {
-      refusal = name + ": no entry of the list has the code " + item.value().dump();
+    if (!AssignmentFor(*binding, *wanted, assignment)) {
+      refusal = name + ": no entry of the list has the code " + value.text;
       return false;
     }
     assignments.push_back(assignment);
   }
-  if (line.contains("effective") && line["effective"].is_object())
-    for (const ShownValue& shown : report.shown) {
-      if (shown.binding->store != StoreRule::EffectiveSkill || !line["effective"].contains(shown.binding->name))
-        continue;
-      const nlohmann::json& wanted = line["effective"][shown.binding->name];
-      if (wanted.is_null() || wanted.dump() == shown.text) continue;
-      if (!wanted.is_number_integer()) {
-        refusal = std::string(shown.binding->name) + ": takes a whole number, not " + wanted.dump();
-        return false;
-      }
-      assignments.push_back(std::string(shown.binding->name) + "=" + wanted.dump());
+  if (line.effectiveShape) {
+    refusal = "effective: takes an object of effective skills, not " + line.effectiveShape->text;
+    return false;
+  }
+  for (const auto& [name, value] : line.effective) {
+    const auto shown = std::ranges::find_if(report.shown, [&name](const ShownValue& candidate) {
+      return candidate.binding->store == StoreRule::EffectiveSkill && name == candidate.binding->name;
+    });
+    if (shown == report.shown.end()) {
+      refusal = NoSuchSkill(name, report);
+      return false;
     }
+    const bool present = FieldInImage(report.image, *shown->binding->field);
+    if (!present && value.kind == LineValue::Kind::Null) continue;
+    std::string why;
+    const std::optional<std::int64_t> wanted = WholeNumber(value, 0, MostEffective, why);
+    if (!wanted) {
+      refusal = name + ": " + why;
+      return false;
+    }
+    if (present && std::to_string(*wanted) == shown->text) continue;
+    assignments.push_back(name + "=" + std::to_string(*wanted));
+  }
   return true;
 }
 
+// Reads one line, keeping no more of it than apply takes: a longer one is read to its end and
+// thrown away, so that it costs no more memory than the longest line kept. False at the end.
+bool ReadBoundedLine(std::istream& in, std::string& text, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() < LongestApplyLine)
+      text.push_back(static_cast<char>(c));
+    else
+      tooLong = true;
+  }
+  return any;
+}
+
+// The one file a save writes, however the path to it is spelt.
+std::filesystem::path FileWritten(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return std::filesystem::path(path).lexically_normal();
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : canonical;
+}
+
+// A line of apply that changes its file, judged and ready to enter.
+struct PlannedSet {
+  std::size_t line;
+  std::string path;
+  std::optional<std::string> output;
+  std::vector<std::string> assignments;
+  bool refused = false;
+};
+
+std::string LineNumbers(const std::vector<const PlannedSet*>& plans) {
+  std::vector<std::string> numbers;
+  for (const PlannedSet* plan : plans) numbers.push_back(std::to_string(plan->line));
+  return AlternativesOf(numbers, "and");
+}
+
+// Refuses every line that would write a file another line writes too: which of them stays would
+// depend on their order, and the first result would be overwritten in the same run.
+void RefuseCollisions(std::vector<PlannedSet>& plans, const std::string& sourceName,
+                      std::vector<std::string>& refusals) {
+  std::vector<std::pair<std::filesystem::path, std::vector<PlannedSet*>>> writers;
+  for (PlannedSet& plan : plans) {
+    const std::filesystem::path written = FileWritten(plan.output ? *plan.output : plan.path);
+    const auto same =
+        std::ranges::find(writers, written, &std::pair<std::filesystem::path, std::vector<PlannedSet*>>::first);
+    if (same == writers.end())
+      writers.push_back({written, {&plan}});
+    else
+      same->second.push_back(&plan);
+  }
+  for (auto& [written, group] : writers) {
+    if (group.size() < 2) continue;
+    const std::vector<const PlannedSet*> lines(group.begin(), group.end());
+    refusals.push_back((group[0]->output ? *group[0]->output : group[0]->path) + ": lines " + LineNumbers(lines) +
+                       " of " + sourceName + " would both write it; " +
+                       (group.size() == 2 ? "neither is entered" : "none of them is entered"));
+    for (PlannedSet* plan : group) plan->refused = true;
+  }
+}
+
+// A folder apply writes into must be there, in a dry run too: apply makes none, since a name
+// mistyped would otherwise become a folder of results nobody looks in.
+std::optional<std::string> OutputDirRefusal(const std::string& outputDir) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(outputDir, error);
+  if (std::filesystem::is_directory(status)) return std::nullopt;
+  return outputDir + (std::filesystem::exists(status) ? ": not a folder" : ": no such folder") +
+         "; --output-dir writes into a folder that is there";
+}
+
 // Each line of show --json, whatever was changed in it, entered as set enters it; a line whose
-// values are the file's changes nothing. A file is written whole or not at all; one that fails
-// or is refused is named and the others are still dealt with.
+// values are the file's changes nothing. Every line is judged before any is entered, so that two
+// lines writing one file are both refused before anything is written. A file is written whole or
+// not at all; one that fails or is refused is named and the others are still dealt with.
 int RunApply(const std::string& source, const std::optional<std::string>& outputDir, bool dryRun,
              const SetOptions& options, std::ostream& out, std::ostream& err) {
+  if (outputDir)
+    if (const std::optional<std::string> refusal = OutputDirRefusal(*outputDir)) {
+      Report(err, {*refusal});
+      return ExitRefused;
+    }
   std::ifstream file;
   if (!source.empty() && source != "-") {
     file.open(source, std::ios::binary);
@@ -378,41 +522,64 @@ int RunApply(const std::string& source, const std::optional<std::string>& output
       return ExitFileError;
     }
   }
+  const std::string sourceName = file.is_open() ? source : "(standard input)";
   std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
   int result = ExitDone;
   const auto worse = [&result](int code) {
     if (code == ExitFileError || (code == ExitRefused && result == ExitDone)) result = code;
   };
+  std::vector<PlannedSet> plans;
   std::size_t number = 0;
-  for (std::string text; std::getline(in, text);) {
+  std::string text;
+  for (bool tooLong = false; ReadBoundedLine(in, text, tooLong);) {
     ++number;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
-    if (line.is_discarded() || !line.is_object() || !line.contains("file") || !line["file"].is_string() ||
-        !line.contains("fields") || !line["fields"].is_object()) {
-      Report(err, {"line " + std::to_string(number) + ": not a line of show --json (an object with file and fields)"});
+    const std::string where = sourceName + ":" + std::to_string(number) + ": ";
+    if (tooLong) {
+      Report(err, {where + "longer than show --json writes (at most " + std::to_string(LongestApplyLine) +
+                   " bytes); line skipped"});
       worse(ExitRefused);
       continue;
     }
-    const std::string path = UnescapedName(line["file"].get<std::string>());
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    ApplyLine line;
+    std::string refusal;
+    if (!ReadApplyLine(text, line, refusal)) {
+      Report(err, {where + refusal + "; line skipped"});
+      worse(ExitRefused);
+      continue;
+    }
+    const std::string path = UnescapedName(line.file);
     std::optional<CharacterReport> report = DescribedFile(path, err);
     if (!report) {
       worse(ExitFileError);
       continue;
     }
     std::vector<std::string> assignments;
-    std::string refusal;
     if (!AssignmentsOfLine(line, *report, assignments, refusal)) {
       Report(err, {path + ": " + refusal});
       worse(ExitRefused);
       continue;
     }
     if (assignments.empty()) continue;
-    SetRequest request{path, std::nullopt, false, {}, dryRun};
-    if (outputDir)
-      request.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
-    if (dryRun) out << EscapedForTerminal(path) << ":\n";
-    worse(RunSetCommand(std::move(request), assignments, options, out, err));
+    PlannedSet plan{number, path, std::nullopt, std::move(assignments)};
+    if (outputDir) plan.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
+    plans.push_back(std::move(plan));
+  }
+  std::vector<std::string> collisions;
+  RefuseCollisions(plans, sourceName, collisions);
+  Report(err, collisions);
+  if (!collisions.empty()) worse(ExitRefused);
+
+  for (PlannedSet& plan : plans) {
+    if (plan.refused) continue;
+    SetRequest request{plan.path, plan.output, false, {}, dryRun};
+    if (!options.force && OutputWouldReplace(request)) {
+      Report(err, {*request.output + ": the file exists; give --force to replace it"});
+      worse(ExitRefused);
+      continue;
+    }
+    if (dryRun) out << EscapedForTerminal(plan.path) << ":\n";
+    worse(RunSetCommand(std::move(request), plan.assignments, options, out, err));
   }
   return result;
 }
@@ -424,12 +591,21 @@ const std::string BackupHelp =
 
 // A first word that is neither an option nor a command is named as such; CLI11 would only call it
 // an argument it did not expect.
+// So is a first word that is an option the program has not, and no word at all.
 bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.size() < 2 || args[1].empty() || args[1].front() == '-') return false;
-  for (const char* command : Commands)
-    if (args[1] == command) return false;
-  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(args[1])
-      << "\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n";
+  constexpr const char* TheCommands = "the commands are show, set, diff and apply (skaldrun-cli --help)";
+  if (args.size() < 2) {
+    err << "skaldrun-cli: no command given; " << TheCommands << "\n";
+    return true;
+  }
+  const std::string& first = args[1];
+  if (first == "--help" || first == "-h" || first == "--version" || first == "--") return false;
+  if (first.size() > 1 && first.front() == '-') {
+    err << "skaldrun-cli: no option " << EscapedForTerminal(first) << "; " << TheCommands << "\n";
+    return true;
+  }
+  if (std::ranges::find(Commands, first) != std::end(Commands)) return false;
+  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(first) << "\"; " << TheCommands << "\n";
   return true;
 }
 
@@ -467,17 +643,26 @@ struct CommandUsage {
   const char* needs;
   std::vector<std::string_view> options;  // the flags, then the one that takes a value, if any
   std::string_view valued;
+  std::string_view value;  // what the valued option takes, in words
 };
 const CommandUsage CommandUsages[] = {
-    {"show", 1, "show needs at least one file", {"--json", "--backup"}, ""},
+    {"show", 1, "show needs at least one file", {"--json", "--backup"}, "", ""},
     {"set",
      2,
      "set needs a file and at least one NAME=VALUE",
      {"--backup", "--force", "--quiet", "--dry-run"},
-     "--output"},
-    {"diff", 2, "diff needs at least two files", {}, ""},
-    {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir"},
+     "--output",
+     "a file name (OUT)"},
+    {"diff", 2, "diff needs at least two files", {}, "", ""},
+    {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir", "a folder (DIR)"},
 };
+
+// The options of usage, for the nearest to one misspelt.
+std::vector<std::string> OptionsOf(const CommandUsage& usage) {
+  std::vector<std::string> options(usage.options.begin(), usage.options.end());
+  if (!usage.valued.empty()) options.emplace_back(usage.valued);
+  return options;
+}
 
 bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() < 2) return false;
@@ -498,12 +683,25 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
       if (word == "-h" || word == "--help") return false;
       const std::string_view name = word.substr(0, word.find('='));
       if (!usage.valued.empty() && name == usage.valued) {
-        if (name.size() == word.size()) ++i;
+        // An unset shell variable gives an empty value, which CLI11 would take as none and then
+        // take the next word for it, or hand on as a Save As answered with no name.
+        const bool inWord = name.size() < word.size();
+        if (inWord ? word.size() == name.size() + 1 : i + 1 < args.size() && args[i + 1].empty()) {
+          err << "skaldrun-cli: " << usage.valued << " was given an empty value; it takes " << usage.value << "\n";
+          return true;
+        }
+        if (!inWord && i + 1 == args.size()) {
+          err << "skaldrun-cli: " << usage.valued << " needs a value; it takes " << usage.value << "\n";
+          return true;
+        }
+        if (!inWord) ++i;
         continue;
       }
       if (std::ranges::find(usage.options, name) != usage.options.end()) continue;
-      err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word)
-          << "; if it is a file, put -- before it (skaldrun-cli " << usage.command << " -- " << EscapedForTerminal(word)
+      const std::vector<std::string> nearest = NearestAmong(name, OptionsOf(usage));
+      err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word) << "; "
+          << (nearest.empty() ? "if" : "did you mean " + AlternativesOf(nearest) + "? If")
+          << " it is a file, put -- before it (skaldrun-cli " << usage.command << " -- " << EscapedForTerminal(word)
           << ")\n";
       return true;
     }
@@ -627,7 +825,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   }
   if (answered) {
     WriteEscapedLines(out, WrappedToWidth(help.str(), helpWidth));
-    WriteEscapedLines(err, complaint.str());
+    // CLI11's own complaint, in one line that names the program as every other message does.
+    std::string said = complaint.str();
+    said = said.substr(0, said.find('\n'));
+    if (!said.empty()) {
+      err << "skaldrun-cli: ";
+      WriteEscapedLines(err, said + " (skaldrun-cli --help)\n");
+    }
     return *answered;
   }
 
