@@ -405,7 +405,9 @@ bool AssignmentsOfLine(const ApplyLine& line, const CharacterReport& report, std
     refusal = "effective: takes an object of effective skills, not " + line.effectiveShape->text;
     return false;
   }
-  for (const auto& [name, value] : line.effective) {
+  for (const auto& entry : line.effective) {
+    const std::string& name = entry.first;  // a name of its own, which a lambda can capture
+    const LineValue& value = entry.second;
     const auto shown = std::ranges::find_if(report.shown, [&name](const ShownValue& candidate) {
       return candidate.binding->store == StoreRule::EffectiveSkill && name == candidate.binding->name;
     });
