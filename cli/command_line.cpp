@@ -3,6 +3,7 @@
 
 #include "cli/apply_line.h"
 #include "cli/character_report.h"
+#include "cli/command_table.h"
 #include "cli/editor_session.h"
 #include "cli/file_patterns.h"
 #include "document/editor_state.h"
@@ -586,36 +587,126 @@ int RunApply(const std::string& source, const std::optional<std::string>& output
   return result;
 }
 
-constexpr const char* Commands[] = {"show", "set", "diff", "apply"};
-
 const std::string BackupHelp =
     std::string("write ") + BackupFileName + " into the current folder, as the editor's load does";
 
+int ShowCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  return RunShow(words.Words("FILE"), words.Flag("--json"), words.Flag("--backup"), out, err);
+}
+
+int SetCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  SetRequest request{
+      words.Words("FILE").front(), words.Value("--output"), words.Flag("--backup"), {}, words.Flag("--dry-run")};
+  const SetOptions options{words.Flag("--quiet"), words.Flag("--force")};
+  return RunSetCommand(std::move(request), words.Words("NAME=VALUE"), options, out, err);
+}
+
+int DiffCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  return RunDiff(words.Words("FILES"), out, err);
+}
+
+int ApplyCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& from = words.Words("FROM");
+  const SetOptions options{words.Flag("--quiet"), words.Flag("--force")};
+  return RunApply(from.empty() ? "" : from.front(), words.Value("--output-dir"), words.Flag("--dry-run"), options, out,
+                  err);
+}
+
+std::vector<Command> MakeCommands() {
+  const std::string quietHelp = "no lines on what the editor stored otherwise than typed or changed unasked";
+  return {
+      {"show",
+       "Shows every field the editor shows, as each file holds it.",
+       "show needs at least one file",
+       {{"--json", "",
+         "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective and shown",
+         ""},
+        {"--backup", "", BackupHelp, ""}},
+       {{"FILE", "the character files, one or more", 1, -1, "_FILE_..."}},
+       ExitCodesHelp,
+       true,
+       ShowCommand},
+      {"set",
+       "Enters the values as a person would in the editor, then saves. Each NAME=VALUE is typed into the edit NAME "
+       "names, or picks the list entry with the exact text VALUE (\"Cleric/Ranger\"); gender takes Male or Female, "
+       "maxQuantities 0 or 1. NAME and a list's VALUE match ignoring case. The pages are visited in tab order, the "
+       "values of each in the order of its controls, whatever the order given; a NAME may be given once. A line on "
+       "standard error tells each value stored otherwise than typed and each field not named that the editor's "
+       "rules changed.",
+       "set needs a file and at least one NAME=VALUE",
+       {{"--output", "OUT", "write the result to OUT, leaving FILE unchanged", "", "a file name (OUT)"},
+        {"--force", "", "let --output replace a file that exists", "--output"},
+        {"--dry-run", "",
+         "write nothing, not even the backup; print the fields a save would change and the count of other bytes", ""},
+        {"--quiet", "", quietHelp, ""},
+        {"--backup", "", BackupHelp, ""}},
+       {{"FILE", "the character file", 1, 1, "_FILE_"},
+        {"NAME=VALUE", "the values to enter", 1, -1, "_NAME_=_VALUE_..."}},
+       SetNamesHelp() + "\n\n" + ExitCodesHelp,
+       false,
+       SetCommand},
+      {"diff",
+       "Lists every named field whose stored value differs, then how many other bytes differ; with more than two "
+       "files, the first beside each of the others.",
+       "diff needs at least two files",
+       {},
+       {{"FILES", "the character files A B [C...]", 2, -1, "_A_ _B_ [_C_...]"}},
+       ExitCodesHelp,
+       true,
+       DiffCommand},
+      {"apply",
+       "Reads lines of show --json (JSON Lines, from FROM or standard input) and enters, as set does, every value of "
+       "fields and effective that differs from the file as it is; a line left as show wrote it changes nothing. A "
+       "changed value no page edits refuses that file. Each file is written whole or not at all.",
+       "",
+       {{"--dry-run", "", "write nothing; print what each save would change", ""},
+        {"--output-dir", "DIR", "write each result into DIR under its file's name", "", "a folder (DIR)"},
+        {"--force", "", "let --output-dir replace files", "--output-dir"},
+        {"--quiet", "", quietHelp, ""}},
+       {{"FROM", "the JSON Lines; standard input when none or -", 0, 1, "[_FROM_]"}},
+       ExitCodesHelp,
+       false,
+       ApplyCommand},
+  };
+}
+
+const Command* FindCommand(std::string_view name) {
+  const auto found = std::ranges::find(Commands(), name, &Command::name);
+  return found == Commands().end() ? nullptr : &*found;
+}
+
+std::string TheCommands() {
+  std::vector<std::string> names;
+  for (const Command& command : Commands()) names.push_back(command.name);
+  return "the commands are " + AlternativesOf(names, "and") + " (skaldrun-cli --help)";
+}
+
 // A first word that is neither an option nor a command is named as such; CLI11 would only call it
-// an argument it did not expect.
-// So is a first word that is an option the program has not, and no word at all.
+// an argument it did not expect. So is a first word that is an option the program has not, and no
+// word at all.
 bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
-  constexpr const char* TheCommands = "the commands are show, set, diff and apply (skaldrun-cli --help)";
   if (args.size() < 2) {
-    err << "skaldrun-cli: no command given; " << TheCommands << "\n";
+    err << "skaldrun-cli: no command given; " << TheCommands() << "\n";
     return true;
   }
   const std::string& first = args[1];
   if (first == "--help" || first == "-h" || first == "--version" || first == "--") return false;
   if (first.size() > 1 && first.front() == '-') {
-    err << "skaldrun-cli: no option " << EscapedForTerminal(first) << "; " << TheCommands << "\n";
+    err << "skaldrun-cli: no option " << EscapedForTerminal(first) << "; " << TheCommands() << "\n";
     return true;
   }
-  if (std::ranges::find(Commands, first) != std::end(Commands)) return false;
-  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(first) << "\"; " << TheCommands << "\n";
+  if (FindCommand(first) != nullptr) return false;
+  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(first) << "\"; " << TheCommands() << "\n";
   return true;
 }
 
-// show and diff take nothing but files besides their flags, so each of their other words may be a
-// pattern to expand (only Windows expands any: file_patterns.h). Once one has been, the flags go
-// first and the files after "--", so that a file found whose name starts with "-" stays a file.
+// The words of a command that takes nothing but files besides its flags may each be a pattern to
+// expand (only Windows expands any: file_patterns.h). Once one has been, the flags go first and the
+// files after "--", so that a file found whose name starts with "-" stays a file.
 std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>& args) {
-  if (args.size() < 3 || (args[1] != "show" && args[1] != "diff")) return args;
+  if (args.size() < 3) return args;
+  const Command* command = FindCommand(args[1]);
+  if (command == nullptr || !command->expandsPatterns) return args;
   std::vector<std::string> options;
   std::vector<std::string> files;
   bool optionsEnded = false;
@@ -637,81 +728,57 @@ std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>
   return words;
 }
 
-// What each command needs besides its options, and the options it has, so that a word missing or
-// a file that looks like an option is answered in one line that says what to do.
-struct CommandUsage {
-  const char* command;
-  std::size_t leastWords;
-  const char* needs;
-  std::vector<std::string_view> options;  // the flags, then the one that takes a value, if any
-  std::string_view valued;
-  std::string_view value;  // what the valued option takes, in words
-};
-const CommandUsage CommandUsages[] = {
-    {"show", 1, "show needs at least one file", {"--json", "--backup"}, "", ""},
-    {"set",
-     2,
-     "set needs a file and at least one NAME=VALUE",
-     {"--backup", "--force", "--quiet", "--dry-run"},
-     "--output",
-     "a file name (OUT)"},
-    {"diff", 2, "diff needs at least two files", {}, "", ""},
-    {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir", "a folder (DIR)"},
-};
-
-// The options of usage, for the nearest to one misspelt.
-std::vector<std::string> OptionsOf(const CommandUsage& usage) {
-  std::vector<std::string> options(usage.options.begin(), usage.options.end());
-  if (!usage.valued.empty()) options.emplace_back(usage.valued);
-  return options;
-}
-
+// A word missing, a file that looks like an option, or an option's value left empty is answered
+// in one line that says what to do.
 bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() < 2) return false;
-  for (const CommandUsage& usage : CommandUsages) {
-    if (args[1] != usage.command) continue;
-    std::size_t words = 0;
-    bool optionsEnded = false;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-      const std::string_view word = args[i];
-      if (optionsEnded || word.size() < 2 || word.front() != '-') {
-        ++words;
-        continue;
-      }
-      if (word == "--") {
-        optionsEnded = true;
-        continue;
-      }
-      if (word == "-h" || word == "--help") return false;
-      const std::string_view name = word.substr(0, word.find('='));
-      if (!usage.valued.empty() && name == usage.valued) {
-        // An unset shell variable gives an empty value, which CLI11 would take as none and then
-        // take the next word for it, or hand on as a Save As answered with no name.
-        const bool inWord = name.size() < word.size();
-        if (inWord ? word.size() == name.size() + 1 : i + 1 < args.size() && args[i + 1].empty()) {
-          err << "skaldrun-cli: " << usage.valued << " was given an empty value; it takes " << usage.value << "\n";
-          return true;
-        }
-        if (!inWord && i + 1 == args.size()) {
-          err << "skaldrun-cli: " << usage.valued << " needs a value; it takes " << usage.value << "\n";
-          return true;
-        }
-        if (!inWord) ++i;
-        continue;
-      }
-      if (std::ranges::find(usage.options, name) != usage.options.end()) continue;
-      const std::vector<std::string> nearest = NearestAmong(name, OptionsOf(usage));
-      err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word) << "; "
-          << (nearest.empty() ? "if" : "did you mean " + AlternativesOf(nearest) + "? If")
-          << " it is a file, put -- before it (skaldrun-cli " << usage.command << " -- " << EscapedForTerminal(word)
-          << ")\n";
-      return true;
+  const Command* command = FindCommand(args[1]);
+  if (command == nullptr) return false;
+  std::size_t words = 0;
+  bool optionsEnded = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+      ++words;
+      continue;
     }
-    if (words >= usage.leastWords) return false;
-    err << "skaldrun-cli: " << usage.needs << " (skaldrun-cli " << usage.command << " --help)\n";
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (word == "-h" || word == "--help") return false;
+    const std::string_view name = word.substr(0, word.find('='));
+    const auto option = std::ranges::find(command->options, name, &CommandOption::name);
+    if (option != command->options.end() && !option->value.empty()) {
+      // An unset shell variable gives an empty value, which CLI11 would take as none and then
+      // take the next word for it, or hand on as a Save As answered with no name.
+      const bool inWord = name.size() < word.size();
+      if (inWord ? word.size() == name.size() + 1 : i + 1 < args.size() && args[i + 1].empty()) {
+        err << "skaldrun-cli: " << option->name << " was given an empty value; it takes " << option->takes << "\n";
+        return true;
+      }
+      if (!inWord && i + 1 == args.size()) {
+        err << "skaldrun-cli: " << option->name << " needs a value; it takes " << option->takes << "\n";
+        return true;
+      }
+      if (!inWord) ++i;
+      continue;
+    }
+    if (option != command->options.end()) continue;
+    std::vector<std::string> names;
+    for (const CommandOption& known : command->options) names.push_back(known.name);
+    const std::vector<std::string> nearest = NearestAmong(name, names);
+    err << "skaldrun-cli: " << command->name << " has no option " << EscapedForTerminal(word) << "; "
+        << (nearest.empty() ? "if" : "did you mean " + AlternativesOf(nearest) + "? If")
+        << " it is a file, put -- before it (skaldrun-cli " << command->name << " -- " << EscapedForTerminal(word)
+        << ")\n";
     return true;
   }
-  return false;
+  std::size_t least = 0;
+  for (const CommandPositional& positional : command->positionals) least += static_cast<std::size_t>(positional.least);
+  if (words >= least) return false;
+  err << "skaldrun-cli: " << command->needs << " (skaldrun-cli " << command->name << " --help)\n";
+  return true;
 }
 
 // The plainest set, "set FILE NAME=VALUE...", whose words are all values: every one of them CLI11
@@ -720,18 +787,77 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
 bool IsPlainSet(const std::vector<std::string>& args) {
   if (args.size() < 4 || args[1] != "set") return false;
   return std::ranges::none_of(args.begin() + 2, args.end(), [](const std::string& word) {
-    return word.empty() || word.front() == '-' || word == "++" ||
-           std::ranges::find(Commands, word) != std::end(Commands);
+    return word.empty() || word.front() == '-' || word == "++" || FindCommand(word) != nullptr;
   });
+}
+
+// Sets command up in CLI11, each option and positional bound to its place in words.
+CLI::App* AddCommand(CLI::App& app, const Command& command, CommandWords& words) {
+  CLI::App* sub = app.add_subcommand(command.name, command.summary);
+  for (const CommandPositional& positional : command.positionals) {
+    // One word goes into a string: into a list, CLI11 would give it every word after "--".
+    CLI::Option* option =
+        positional.most == 1
+            ? sub->add_option(positional.name, words.single[positional.name], positional.help)
+            : sub->add_option(positional.name, words.positionals[positional.name], positional.help)
+                  ->expected(std::max(positional.least, 1),
+                             positional.most < 0 ? CLI::detail::expected_max_vector_size : positional.most);
+    option->type_name("");
+    if (positional.least > 0) option->required();
+  }
+  for (const CommandOption& option : command.options) {
+    if (option.value.empty())
+      sub->add_flag(option.name, words.flags[option.name], option.help);
+    else
+      sub->add_option(option.name, words.values[option.name], option.help)->type_name(option.value);
+  }
+  sub->footer(command.footer);
+  sub->allow_windows_style_options(false);
+  return sub;
 }
 
 }  // namespace
 
+const std::vector<std::string>& CommandWords::Words(std::string_view positional) const {
+  static const std::vector<std::string> none;
+  const auto found = positionals.find(positional);
+  return found == positionals.end() ? none : found->second;
+}
+
+std::optional<std::string> CommandWords::Value(std::string_view option) const {
+  const auto found = values.find(option);
+  return found == values.end() ? std::nullopt : found->second;
+}
+
+bool CommandWords::Flag(std::string_view option) const {
+  const auto found = flags.find(option);
+  return found != flags.end() && found->second;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = MakeCommands();
+  return commands;
+}
+
+std::string CommandSynopsis(const Command& command) {
+  std::string text = "*skaldrun-cli* *" + command.name + "*";
+  for (const CommandOption& option : command.options) {
+    if (!option.within.empty()) continue;
+    text += " [*" + option.name + "*" + (option.value.empty() ? "" : " _" + option.value + "_");
+    for (const CommandOption& inner : command.options)
+      if (inner.within == option.name) text += " [*" + inner.name + "*]";
+    text += "]";
+  }
+  for (const CommandPositional& positional : command.positionals) text += " " + positional.synopsis;
+  return text;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsPlainSet(args)) {
-    SetRequest request{args[2], std::nullopt, false, {}, false};
-    return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
-                         err);
+    CommandWords words;
+    words.positionals["FILE"] = {args[2]};
+    words.positionals["NAME=VALUE"] = std::vector<std::string>(args.begin() + 3, args.end());
+    return FindCommand("set")->run(words, out, err);
   }
   CLI::App app{
       "Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
@@ -748,72 +874,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   if (RefusesAnUnknownCommand(args, err)) return ExitRefused;
 
-  std::string file;
-  std::vector<std::string> files;
-  bool json = false;
-  bool backup = false;
-  CLI::App* show = app.add_subcommand("show", "Shows every field the editor shows, as each file holds it.");
-  show->add_option("FILE", files, "the character files, one or more")->required();
-  show->add_flag("--json", json,
-                 "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective "
-                 "and shown");
-  show->add_flag("--backup", backup, BackupHelp);
-  show->footer(ExitCodesHelp);
+  CommandWords words;
+  std::vector<std::pair<const Command*, CLI::App*>> parsers;
+  for (const Command& command : Commands()) parsers.emplace_back(&command, AddCommand(app, command, words));
 
-  std::optional<std::string> output;
-  std::vector<std::string> assignments;
-  CLI::App* set = app.add_subcommand(
-      "set",
-      "Enters the values as a person would in the editor, then saves. Each NAME=VALUE is typed into the edit NAME "
-      "names, or picks the list entry with the exact text VALUE (\"Cleric/Ranger\"); gender takes Male or Female, "
-      "maxQuantities 0 or 1. NAME and a list's VALUE match ignoring case. The pages are visited in tab order, "
-      "the values of each in the order of its controls, whatever the order given; a NAME may be given once. A "
-      "line on standard error tells each value stored otherwise than typed and each field not named that the "
-      "editor's rules changed.");
-  set->add_option("FILE", file, "the character file")->required();
-  set->add_option("NAME=VALUE", assignments, "the values to enter")->required()->type_name("");
-  set->add_option("--output", output, "write the result to OUT, leaving FILE unchanged")->type_name("OUT");
-  set->add_flag("--backup", backup, BackupHelp);
-  SetOptions setOptions;
-  bool dryRun = false;
-  set->add_flag("--force", setOptions.force, "let --output replace a file that exists");
-  set->add_flag("--quiet", setOptions.quiet,
-                "no lines on what the editor stored otherwise than typed or changed unasked");
-  set->add_flag("--dry-run", dryRun,
-                "write nothing, not even the backup; print the fields a save would change and the count of other "
-                "bytes");
-  set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
-
-  std::vector<std::string> compared;
-  CLI::App* diff = app.add_subcommand(
-      "diff",
-      "Lists every named field whose stored value differs, then how many other bytes differ; with more than two "
-      "files, the first beside each of the others.");
-  diff->add_option("FILES", compared, "the character files A B [C...]")->required()->expected(2, -1);
-  diff->footer(ExitCodesHelp);
-
-  std::string source;
-  std::optional<std::string> outputDir;
-  bool applyDryRun = false;
-  SetOptions applyOptions;
-  CLI::App* apply = app.add_subcommand(
-      "apply",
-      "Reads lines of show --json (JSON Lines, from FROM or standard input) and enters, as set does, every value of "
-      "fields and effective that differs from the file as it is; a line left as show wrote it changes nothing. A "
-      "changed value no page edits refuses that file. Each file is written whole or not at all.");
-  apply->add_option("FROM", source, "the JSON Lines; standard input when none or -");
-  apply->add_option("--output-dir", outputDir, "write each result into DIR under its file's name")->type_name("DIR");
-  apply->add_flag("--dry-run", applyDryRun, "write nothing; print what each save would change");
-  apply->add_flag("--force", applyOptions.force, "let --output-dir replace files");
-  apply->add_flag("--quiet", applyOptions.quiet, "no lines on what the editor stored otherwise or changed unasked");
-  apply->footer(ExitCodesHelp);
-
-  for (CLI::App* command : {show, set, diff, apply}) command->allow_windows_style_options(false);
-
-  const std::vector<std::string> words = WithFilePatternsExpanded(args);
-  if (RefusesTheWords(words, err)) return ExitRefused;
+  const std::vector<std::string> expanded = WithFilePatternsExpanded(args);
+  if (RefusesTheWords(expanded, err)) return ExitRefused;
   std::vector<const char*> argv;
-  for (const std::string& arg : words) argv.push_back(arg.c_str());
+  for (const std::string& arg : expanded) argv.push_back(arg.c_str());
   std::ostringstream help;
   std::ostringstream complaint;
   std::optional<int> answered;
@@ -836,12 +904,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     return *answered;
   }
-
-  if (show->parsed()) return RunShow(files, json, backup, out, err);
-  if (set->parsed()) {
-    SetRequest request{file, output, backup, {}, dryRun};
-    return RunSetCommand(std::move(request), assignments, setOptions, out, err);
+  for (const auto& [command, parser] : parsers) {
+    if (!parser->parsed()) continue;
+    for (const CommandPositional& positional : command->positionals)
+      if (positional.most == 1 && parser->count(positional.name) > 0)
+        words.positionals[positional.name] = {words.single[positional.name]};
+    return command->run(words, out, err);
   }
-  if (apply->parsed()) return RunApply(source, outputDir, applyDryRun, applyOptions, out, err);
-  return RunDiff(compared, out, err);
+  return ExitRefused;
 }
