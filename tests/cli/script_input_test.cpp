@@ -2,6 +2,7 @@
 // (too deep, too long, numbers beyond a field, names no field has, a key twice), empty option
 // values, and the checks a dry run must make as the real run does. Each is refused with one line
 // that names the file, the line or the option, exit 2, and nothing written.
+#include "cli/apply_line.h"
 #include "cli/command_line.h"
 #include "cli/editor_session.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +332,82 @@ TEST_F(ScriptInputTest, UsageMessagesNameTheProgramAndTheOption) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// For every field show writes, the number just beyond its range either way is refused with the
+// digits as given, and the ends of the range are taken (then refused or entered by the field's
+// own rules, never read as another number).
+TEST_F(ScriptInputTest, EveryFieldTakesNumbersInItsOwnRangeOnly) {
+  const std::vector<std::uint8_t> hero = ReadBytes(folder.Path("hero.chr"));
+  const nlohmann::json shown = nlohmann::json::parse(heroLine);
+  for (const auto& [name, value] : shown["fields"].items()) {
+    SCOPED_TRACE(name);
+    const Field* field = nullptr;
+    for (const Field* candidate : CharacterFields)
+      if (name == candidate->name) field = candidate;
+    ASSERT_NE(field, nullptr);
+    const std::uint32_t bits = 8 * FieldWidth(field->type);
+    const bool isSigned = field->type == FieldType::S8;
+    const std::int64_t least = isSigned ? -(std::int64_t{1} << (bits - 1)) : 0;
+    const std::int64_t most = isSigned ? (std::int64_t{1} << (bits - 1)) - 1 : (std::int64_t{1} << bits) - 1;
+    const std::string range = "from " + std::to_string(least) + " to " + std::to_string(most) + ", not ";
+    for (const std::int64_t beyond : {least - 1, most + 1}) {
+      WriteText(folder.Path("lines.jsonl"), With(heroLine, "fields", name, std::to_string(beyond)) + "\n");
+      const Outcome run = Cli({"apply", "--dry-run", "lines.jsonl"});
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_EQ(run.err,
+                "skaldrun-cli: hero.chr: " + name + ": takes a whole number " + range + std::to_string(beyond) + "\n");
+    }
+    for (const std::int64_t end : {least, most}) {
+      WriteText(folder.Path("lines.jsonl"), With(heroLine, "fields", name, std::to_string(end)) + "\n");
+      const Outcome run = Cli({"apply", "--dry-run", "--quiet", "lines.jsonl"});
+      EXPECT_EQ(run.err.find("takes a whole number"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(folder.Path("hero.chr")), hero);
+  }
+}
+
+// The forms a whole number may be written in, and the texts that are none.
+TEST(WholeNumberTest, DigitsAndAFractionOfZerosOnly) {
+  struct Row {
+    LineValue value;
+    std::optional<std::int64_t> taken;
+  };
+  using Kind = LineValue::Kind;
+  const Row rows[] = {
+      // clang-format off
+      {{Kind::Number, "10"},         10},
+      {{Kind::Number, "10.0"},       10},
+      {{Kind::Number, "10.000"},     10},
+      {{Kind::Number, "-0"},         0},
+      {{Kind::Number, "-0.0"},       0},
+      {{Kind::Number, "255"},        255},
+      {{Kind::Number, "256"},        std::nullopt},
+      {{Kind::Number, "-1"},         std::nullopt},
+      {{Kind::Number, "10.5"},       std::nullopt},
+      {{Kind::Number, "10.01"},      std::nullopt},
+      {{Kind::Number, "10."},        std::nullopt},
+      {{Kind::Number, ".0"},         std::nullopt},
+      {{Kind::Number, "1e1"},        std::nullopt},
+      {{Kind::Number, "1E1"},        std::nullopt},
+      {{Kind::Number, "+1"},         std::nullopt},
+      {{Kind::Number, "-"},          std::nullopt},
+      {{Kind::Number, ""},           std::nullopt},
+      {{Kind::Number, "99999999999999999999"}, std::nullopt},
+      {{Kind::String, "\"10\""},     std::nullopt},
+      {{Kind::Boolean, "true"},      std::nullopt},
+      {{Kind::Null, "null"},         std::nullopt},
+      {{Kind::Array, "[...]"},       std::nullopt},
+      // clang-format on
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value.text);
+    std::string refusal;
+    EXPECT_EQ(WholeNumber(row.value, 0, 255, refusal), row.taken);
+    if (!row.taken) {
+      EXPECT_TRUE(refusal.ends_with("not " + row.value.text)) << refusal;
+    }
   }
 }
 
