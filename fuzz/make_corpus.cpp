@@ -89,6 +89,13 @@ std::string DictionaryEntry(const std::string& text) {
   return entry + "\"";
 }
 
+// text with the first from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 // What a NAME takes, for a seed: a list's first entry, a button, a box's 1 or a number.
 std::string ValueFor(const EditBinding& binding) {
   switch (binding.kind) {
@@ -129,15 +136,44 @@ int WriteCliCorpus(const std::string& out) {
         seed("apply-" + c + "-" + name, character % 2 == 0 ? 0 : 2 | 8, character, changed.dump() + "\n");
       }
     seed("apply-" + c + "-twice", 2 | 8, character, line + "\n" + line + "\n");
-    if (character == 0) {
-      seed("set-none", SetMode, 0, "hero.chr");
-      for (const EditBinding& binding : EditBindings)
-        seed(std::string("set-") + binding.name, SetMode, 0,
-             std::string("hero.chr\n") + binding.name + "=" + ValueFor(binding));
-      seed("set-options", SetMode, 1, "--output=x.chr\n--force\n--quiet\n--backup\nhero.chr\nstrength=18\nlore=3");
-      seed("set-dry-run", SetMode, 2, "--dry-run\n--output\nother.chr\nhero.chr\ncharClass=Mage");
-      seed("set-after-dashes", SetMode, 3, "--\nhero.chr\nStealth=40\nthac0=-3");
+    // Lines that are refused, each beside one that is entered.
+    nlohmann::ordered_json lore = shown;
+    lore["fields"]["lore"] = 7;
+    const std::string changed = lore.dump();
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"changed-twice", changed + "\n" + changed},
+        {"unknown-field", Replaced(changed, "\"lore\":", "\"strenght\":3,\"lore\":")},
+        {"unknown-skill", Replaced(changed, "\"effective\":{", "\"effective\":{\"stealth\":3,")},
+        {"key-twice", Replaced(changed, "\"lore\":", "\"lore\":1,\"lore\":")},
+        {"beyond", Replaced(changed, "\"lore\":7", "\"lore\":18446744073709551615")},
+        {"overflow", Replaced(changed, "\"lore\":7", "\"lore\":1e400")},
+        {"zeros", Replaced(changed, "\"lore\":7", "\"lore\":7.00")},
+        {"exponent", Replaced(changed, "\"lore\":7", "\"lore\":7e0")},
+        {"deep", Replaced(changed, "\"lore\":7", "\"lore\":[[[[[[[[[7]]]]]]]]]")},
+        {"effective-array", Replaced(changed, "\"effective\":{", "\"effective\":[],\"x\":{")},
+        {"not-json", changed.substr(0, changed.size() / 2)},
+    };
+    for (const auto& [name, text] : refused)
+      seed("apply-" + c + "-" + name, character % 2 == 0 ? 0 : 2 | 8, character, text + "\n" + other + "\n");
+    // set: every NAME with a value its control takes, one beyond its cap, and the options.
+    for (const EditBinding& binding : EditBindings) {
+      seed("set-" + c + "-" + binding.name, SetMode, character,
+           std::string("hero.chr\n") + binding.name + "=" + ValueFor(binding));
+      if (binding.kind == EntryKind::NumberEdit || binding.kind == EntryKind::SignedEdit)
+        seed("set-" + c + "-" + binding.name + "-beyond", SetMode, character,
+             "hero.chr\n" + std::string(binding.name) + "=" + std::to_string(binding.cap + 45));
     }
+    const std::vector<std::pair<std::string, std::string>> words = {
+        {"none", "hero.chr"},
+        {"options", "--output=x.chr\n--force\n--quiet\n--backup\nhero.chr\nstrength=18\nlore=3"},
+        {"dry-run", "--dry-run\n--output\nother.chr\nhero.chr\ncharClass=Mage"},
+        {"after-dashes", "--\nhero.chr\nStealth=40\nthac0=-3"},
+        {"empty-output", "hero.chr\n--output=\nlore=5"},
+        {"help", "--help"},
+        {"misspelt", "hero.chr\n--outptu=x.chr\nstrenght=3"},
+        {"twice", "hero.chr\nlore=3\nLore=4"},
+    };
+    for (const auto& [name, text] : words) seed("set-" + c + "-" + name, SetMode, character, text);
   }
 
   std::set<std::string> words = {"{\"file\":\"hero.chr\",\"fields\":{",
