@@ -1,13 +1,14 @@
 // Parsing skaldrun-cli's command line with CLI11 and running the command it names.
 #include "cli/command_line.h"
 
+#include "cli/apply_line.h"
 #include "cli/character_report.h"
+#include "cli/command_table.h"
 #include "cli/editor_session.h"
 #include "cli/file_patterns.h"
 #include "document/editor_state.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,13 @@
 #include <charconv>
 #include <cstdlib>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -223,13 +226,22 @@ int RunSetCommand(SetRequest request, const std::vector<std::string>& assignment
     else
       request.entries.push_back(std::move(entry));
   }
-  std::error_code error;
-  if (refusals.empty() && request.output && std::filesystem::is_directory(*request.output, error))
+  if (std::error_code error;
+      refusals.empty() && request.output && std::filesystem::is_directory(*request.output, error))
     refusals.push_back(*request.output + ": it is a folder, not a file; --output names the file to write");
-  if (refusals.empty() && !options.force && !request.dryRun && OutputWouldReplace(request))
+  if (refusals.empty() && !options.force && OutputWouldReplace(request))
     refusals.push_back(*request.output + ": the file exists; give --force to replace it");
   Report(err, refusals);
   if (!refusals.empty()) return ExitRefused;
+  // The save itself finds a missing folder; a dry run makes no save, so it looks.
+  if (request.dryRun && request.output)
+    if (const std::filesystem::path folder = std::filesystem::path(*request.output).parent_path(); !folder.empty()) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(folder, error)) {
+        Report(err, {*request.output + ": no folder " + folder.string() + " to write it into; the save would fail"});
+        return ExitFileError;
+      }
+    }
 
   std::vector<std::string> errors;
   std::vector<std::string> notes;
@@ -341,23 +353,67 @@ bool AssignmentFor(const EditBinding& binding, std::int64_t value, std::string& 
   return true;
 }
 
+// What show --json could write for a field of type: its stored value, signed or not.
+std::pair<std::int64_t, std::int64_t> RangeOf(FieldType type) {
+  switch (type) {
+    case FieldType::U8: return {0, UINT8_MAX};
+    case FieldType::S8: return {INT8_MIN, INT8_MAX};
+    case FieldType::U16: return {0, UINT16_MAX};
+    case FieldType::U32: return {0, UINT32_MAX};
+    case FieldType::Chars8: break;
+  }
+  return {0, 0};
+}
+
+// What the Special page shows for a thief skill: a byte.
+constexpr std::int64_t MostEffective = UINT8_MAX;
+
+const Field* ShownField(std::string_view name) {
+  for (const Field* field : CharacterFields)
+    if (field != &fields::signature && name == field->name) return field;
+  return nullptr;
+}
+
+std::string NoSuchField(const std::string& name) {
+  std::vector<std::string> names;
+  for (const Field* field : CharacterFields)
+    if (field != &fields::signature) names.emplace_back(field->name);
+  const std::vector<std::string> nearest = NearestAmong(name, names);
+  return name + ": no such field" + (nearest.empty() ? "" : "; did you mean " + AlternativesOf(nearest) + "?");
+}
+
+std::string NoSuchSkill(const std::string& name, const CharacterReport& report) {
+  std::vector<std::string> names;
+  for (const ShownValue& shown : report.shown)
+    if (shown.binding->store == StoreRule::EffectiveSkill) names.emplace_back(shown.binding->name);
+  const std::vector<std::string> nearest = NearestAmong(name, names);
+  return name + ": no such effective skill; " +
+         (nearest.empty() ? "the skills are " + AlternativesOf(names, "and")
+                          : "did you mean " + AlternativesOf(nearest) + "?");
+}
+
 // The assignments that bring the file's values to those of one line of show --json: every field and
-// effective skill whose value differs. A changed value no page edits refuses the line.
-bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report, std::vector<std::string>& assignments,
+// effective skill whose value differs. A changed value no page edits refuses the line; so does a
+// name show never writes, or a value that is no whole number the field or skill could hold. A
+// null stands where the file ends before the field, as show writes it.
+bool AssignmentsOfLine(const ApplyLine& line, const CharacterReport& report, std::vector<std::string>& assignments,
                        std::string& refusal) {
-  const nlohmann::json& fieldValues = line["fields"];
-  for (auto item = fieldValues.begin(); item != fieldValues.end(); ++item) {
-    const std::string& name = item.key();
-    const Field* field = nullptr;
-    for (const Field* candidate : CharacterFields)
-      if (name == candidate->name) field = candidate;
-    if (field == nullptr || field == &fields::signature) {
-      refusal = name + ": no such field";
+  for (const auto& [name, value] : line.fields) {
+    const Field* field = ShownField(name);
+    if (field == nullptr) {
+      refusal = NoSuchField(name);
       return false;
     }
     const bool present = FieldInImage(report.image, *field);
-    const nlohmann::json now = present ? nlohmann::json(FieldValue(report.image, *field)) : nlohmann::json(nullptr);
-    if (item.value() == now) continue;
+    if (!present && value.kind == LineValue::Kind::Null) continue;
+    const auto [least, most] = RangeOf(field->type);
+    std::string why;
+    const std::optional<std::int64_t> wanted = WholeNumber(value, least, most, why);
+    if (!wanted) {
+      refusal = name + ": " + why;
+      return false;
+    }
+    if (present && *wanted == FieldValue(report.image, *field)) continue;
     const EditBinding* binding = BindingStoring(name);
     if (binding == nullptr) {
       refusal = name + ": changed, but no page of the editor edits this field";
@@ -365,37 +421,128 @@ bool AssignmentsOfLine(const nlohmann::json& line, const CharacterReport& report
         if (notEdited.field == field) refusal += std::string(": ") + notEdited.why;
       return false;
     }
-    if (!item.value().is_number_integer()) {
-      refusal = name + ": takes a whole number, not " + item.value().dump();
-      return false;
-    }
     std::string assignment;
-    if (!AssignmentFor(*binding, item.value().get<std::int64_t>(), assignment)) {
-      refusal = name + ": no entry of the list has the code " + item.value().dump();
+    if (!AssignmentFor(*binding, *wanted, assignment)) {
+      refusal = name + ": no entry of the list has the code " + value.text;
       return false;
     }
     assignments.push_back(assignment);
   }
-  if (line.contains("effective") && line["effective"].is_object())
-    for (const ShownValue& shown : report.shown) {
-      if (shown.binding->store != StoreRule::EffectiveSkill || !line["effective"].contains(shown.binding->name))
-        continue;
-      const nlohmann::json& wanted = line["effective"][shown.binding->name];
-      if (wanted.is_null() || wanted.dump() == shown.text) continue;
-      if (!wanted.is_number_integer()) {
-        refusal = std::string(shown.binding->name) + ": takes a whole number, not " + wanted.dump();
-        return false;
-      }
-      assignments.push_back(std::string(shown.binding->name) + "=" + wanted.dump());
+  if (line.effectiveShape) {
+    refusal = "effective: takes an object of effective skills, not " + line.effectiveShape->text;
+    return false;
+  }
+  for (const auto& entry : line.effective) {
+    const std::string& name = entry.first;  // a name of its own, which a lambda can capture
+    const LineValue& value = entry.second;
+    const auto shown = std::ranges::find_if(report.shown, [&name](const ShownValue& candidate) {
+      return candidate.binding->store == StoreRule::EffectiveSkill && name == candidate.binding->name;
+    });
+    if (shown == report.shown.end()) {
+      refusal = NoSuchSkill(name, report);
+      return false;
     }
+    const bool present = FieldInImage(report.image, *shown->binding->field);
+    if (!present && value.kind == LineValue::Kind::Null) continue;
+    std::string why;
+    const std::optional<std::int64_t> wanted = WholeNumber(value, 0, MostEffective, why);
+    if (!wanted) {
+      refusal = name + ": " + why;
+      return false;
+    }
+    if (present && std::to_string(*wanted) == shown->text) continue;
+    assignments.push_back(name + "=" + std::to_string(*wanted));
+  }
   return true;
 }
 
+// Reads one line, keeping no more of it than apply takes: a longer one is read to its end and
+// thrown away, so that it costs no more memory than the longest line kept. False at the end.
+bool ReadBoundedLine(std::istream& in, std::string& text, bool& tooLong) {
+  text.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() < LongestApplyLine)
+      text.push_back(static_cast<char>(c));
+    else
+      tooLong = true;
+  }
+  return any;
+}
+
+// The one file a save writes, however the path to it is spelt.
+std::filesystem::path FileWritten(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return std::filesystem::path(path).lexically_normal();
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : canonical;
+}
+
+// A line of apply that changes its file, judged and ready to enter.
+struct PlannedSet {
+  std::size_t line;
+  std::string path;
+  std::optional<std::string> output;
+  std::vector<std::string> assignments;
+  bool refused = false;
+};
+
+std::string LineNumbers(const std::vector<const PlannedSet*>& plans) {
+  std::vector<std::string> numbers;
+  for (const PlannedSet* plan : plans) numbers.push_back(std::to_string(plan->line));
+  return AlternativesOf(numbers, "and");
+}
+
+// Refuses every line that would write a file another line writes too: which of them stays would
+// depend on their order, and the first result would be overwritten in the same run.
+void RefuseCollisions(std::vector<PlannedSet>& plans, const std::string& sourceName,
+                      std::vector<std::string>& refusals) {
+  std::vector<std::pair<std::filesystem::path, std::vector<PlannedSet*>>> writers;
+  for (PlannedSet& plan : plans) {
+    const std::filesystem::path written = FileWritten(plan.output ? *plan.output : plan.path);
+    const auto same =
+        std::ranges::find(writers, written, &std::pair<std::filesystem::path, std::vector<PlannedSet*>>::first);
+    if (same == writers.end())
+      writers.push_back({written, {&plan}});
+    else
+      same->second.push_back(&plan);
+  }
+  for (auto& [written, group] : writers) {
+    if (group.size() < 2) continue;
+    const std::vector<const PlannedSet*> lines(group.begin(), group.end());
+    refusals.push_back((group[0]->output ? *group[0]->output : group[0]->path) + ": lines " + LineNumbers(lines) +
+                       " of " + sourceName + " would both write it; " +
+                       (group.size() == 2 ? "neither is entered" : "none of them is entered"));
+    for (PlannedSet* plan : group) plan->refused = true;
+  }
+}
+
+// A folder apply writes into must be there, in a dry run too: apply makes none, since a name
+// mistyped would otherwise become a folder of results nobody looks in.
+std::optional<std::string> OutputDirRefusal(const std::string& outputDir) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(outputDir, error);
+  if (std::filesystem::is_directory(status)) return std::nullopt;
+  return outputDir + (std::filesystem::exists(status) ? ": not a folder" : ": no such folder") +
+         "; --output-dir writes into a folder that is there";
+}
+
 // Each line of show --json, whatever was changed in it, entered as set enters it; a line whose
-// values are the file's changes nothing. A file is written whole or not at all; one that fails
-// or is refused is named and the others are still dealt with.
+// values are the file's changes nothing. Every line is judged before any is entered, so that two
+// lines writing one file are both refused before anything is written. A file is written whole or
+// not at all; one that fails or is refused is named and the others are still dealt with.
 int RunApply(const std::string& source, const std::optional<std::string>& outputDir, bool dryRun,
              const SetOptions& options, std::ostream& out, std::ostream& err) {
+  if (outputDir)
+    if (const std::optional<std::string> refusal = OutputDirRefusal(*outputDir)) {
+      Report(err, {*refusal});
+      return ExitRefused;
+    }
   std::ifstream file;
   if (!source.empty() && source != "-") {
     file.open(source, std::ios::binary);
@@ -404,66 +551,189 @@ int RunApply(const std::string& source, const std::optional<std::string>& output
       return ExitFileError;
     }
   }
+  const std::string sourceName = file.is_open() ? source : "(standard input)";
   std::istream& in = file.is_open() ? static_cast<std::istream&>(file) : std::cin;
   int result = ExitDone;
   const auto worse = [&result](int code) {
     if (code == ExitFileError || (code == ExitRefused && result == ExitDone)) result = code;
   };
+  std::vector<PlannedSet> plans;
   std::size_t number = 0;
-  for (std::string text; std::getline(in, text);) {
+  std::string text;
+  for (bool tooLong = false; ReadBoundedLine(in, text, tooLong);) {
     ++number;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
-    if (line.is_discarded() || !line.is_object() || !line.contains("file") || !line["file"].is_string() ||
-        !line.contains("fields") || !line["fields"].is_object()) {
-      Report(err, {"line " + std::to_string(number) + ": not a line of show --json (an object with file and fields)"});
+    const std::string where = sourceName + ":" + std::to_string(number) + ": ";
+    if (tooLong) {
+      Report(err, {where + "longer than show --json writes (at most " + std::to_string(LongestApplyLine) +
+                   " bytes); line skipped"});
       worse(ExitRefused);
       continue;
     }
-    const std::string path = UnescapedName(line["file"].get<std::string>());
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    ApplyLine line;
+    std::string refusal;
+    if (!ReadApplyLine(text, line, refusal)) {
+      Report(err, {where + refusal + "; line skipped"});
+      worse(ExitRefused);
+      continue;
+    }
+    const std::string path = UnescapedName(line.file);
     std::optional<CharacterReport> report = DescribedFile(path, err);
     if (!report) {
       worse(ExitFileError);
       continue;
     }
     std::vector<std::string> assignments;
-    std::string refusal;
     if (!AssignmentsOfLine(line, *report, assignments, refusal)) {
       Report(err, {path + ": " + refusal});
       worse(ExitRefused);
       continue;
     }
     if (assignments.empty()) continue;
-    SetRequest request{path, std::nullopt, false, {}, dryRun};
-    if (outputDir)
-      request.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
-    if (dryRun) out << EscapedForTerminal(path) << ":\n";
-    worse(RunSetCommand(std::move(request), assignments, options, out, err));
+    PlannedSet plan{number, path, std::nullopt, std::move(assignments)};
+    if (outputDir) plan.output = (std::filesystem::path(*outputDir) / std::filesystem::path(path).filename()).string();
+    plans.push_back(std::move(plan));
+  }
+  std::vector<std::string> collisions;
+  RefuseCollisions(plans, sourceName, collisions);
+  Report(err, collisions);
+  if (!collisions.empty()) worse(ExitRefused);
+
+  for (PlannedSet& plan : plans) {
+    if (plan.refused) continue;
+    SetRequest request{plan.path, plan.output, false, {}, dryRun};
+    if (!options.force && OutputWouldReplace(request)) {
+      Report(err, {*request.output + ": the file exists; give --force to replace it"});
+      worse(ExitRefused);
+      continue;
+    }
+    if (dryRun) out << EscapedForTerminal(plan.path) << ":\n";
+    worse(RunSetCommand(std::move(request), plan.assignments, options, out, err));
   }
   return result;
 }
 
-constexpr const char* Commands[] = {"show", "set", "diff", "apply"};
-
 const std::string BackupHelp =
     std::string("write ") + BackupFileName + " into the current folder, as the editor's load does";
 
+int ShowCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  return RunShow(words.Words("FILE"), words.Flag("--json"), words.Flag("--backup"), out, err);
+}
+
+int SetCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  SetRequest request{
+      words.Words("FILE").front(), words.Value("--output"), words.Flag("--backup"), {}, words.Flag("--dry-run")};
+  const SetOptions options{words.Flag("--quiet"), words.Flag("--force")};
+  if (RefusesAPattern(request, err)) return ExitRefused;
+  return RunSetCommand(std::move(request), words.Words("NAME=VALUE"), options, out, err);
+}
+
+int DiffCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  return RunDiff(words.Words("FILES"), out, err);
+}
+
+int ApplyCommand(const CommandWords& words, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& from = words.Words("FROM");
+  const SetOptions options{words.Flag("--quiet"), words.Flag("--force")};
+  return RunApply(from.empty() ? "" : from.front(), words.Value("--output-dir"), words.Flag("--dry-run"), options, out,
+                  err);
+}
+
+std::vector<Command> MakeCommands() {
+  const std::string quietHelp = "no lines on what the editor stored otherwise than typed or changed unasked";
+  return {
+      {"show",
+       "Shows every field the editor shows, as each file holds it.",
+       "show needs at least one file",
+       {{"--json", "",
+         "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective and shown",
+         ""},
+        {"--backup", "", BackupHelp, ""}},
+       {{"FILE", "the character files, one or more", 1, -1, "_FILE_..."}},
+       ExitCodesHelp,
+       true,
+       ShowCommand},
+      {"set",
+       "Enters the values as a person would in the editor, then saves. Each NAME=VALUE is typed into the edit NAME "
+       "names, or picks the list entry with the exact text VALUE (\"Cleric/Ranger\"); gender takes Male or Female, "
+       "maxQuantities 0 or 1. NAME and a list's VALUE match ignoring case. The pages are visited in tab order, the "
+       "values of each in the order of its controls, whatever the order given; a NAME may be given once. A line on "
+       "standard error tells each value stored otherwise than typed and each field not named that the editor's "
+       "rules changed.",
+       "set needs a file and at least one NAME=VALUE",
+       {{"--output", "OUT", "write the result to OUT, leaving FILE unchanged", "", "a file name (OUT)"},
+        {"--force", "", "let --output replace a file that exists", "--output"},
+        {"--dry-run", "",
+         "write nothing, not even the backup; print the fields a save would change and the count of other bytes", ""},
+        {"--quiet", "", quietHelp, ""},
+        {"--backup", "", BackupHelp, ""}},
+       {{"FILE", "the character file", 1, 1, "_FILE_"},
+        {"NAME=VALUE", "the values to enter", 1, -1, "_NAME_=_VALUE_..."}},
+       SetNamesHelp() + "\n\n" + ExitCodesHelp,
+       false,
+       SetCommand},
+      {"diff",
+       "Lists every named field whose stored value differs, then how many other bytes differ; with more than two "
+       "files, the first beside each of the others.",
+       "diff needs at least two files",
+       {},
+       {{"FILES", "the character files A B [C...]", 2, -1, "_A_ _B_ [_C_...]"}},
+       ExitCodesHelp,
+       true,
+       DiffCommand},
+      {"apply",
+       "Reads lines of show --json (JSON Lines, from FROM or standard input) and enters, as set does, every value of "
+       "fields and effective that differs from the file as it is; a line left as show wrote it changes nothing. A "
+       "changed value no page edits refuses that file. Each file is written whole or not at all.",
+       "",
+       {{"--dry-run", "", "write nothing; print what each save would change", ""},
+        {"--output-dir", "DIR", "write each result into DIR under its file's name", "", "a folder (DIR)"},
+        {"--force", "", "let --output-dir replace files", "--output-dir"},
+        {"--quiet", "", quietHelp, ""}},
+       {{"FROM", "the JSON Lines; standard input when none or -", 0, 1, "[_FROM_]"}},
+       ExitCodesHelp,
+       false,
+       ApplyCommand},
+  };
+}
+
+const Command* FindCommand(std::string_view name) {
+  const auto found = std::ranges::find(Commands(), name, &Command::name);
+  return found == Commands().end() ? nullptr : &*found;
+}
+
+std::string TheCommands() {
+  std::vector<std::string> names;
+  for (const Command& command : Commands()) names.push_back(command.name);
+  return "the commands are " + AlternativesOf(names, "and") + " (skaldrun-cli --help)";
+}
+
 // A first word that is neither an option nor a command is named as such; CLI11 would only call it
-// an argument it did not expect.
+// an argument it did not expect. So is a first word that is an option the program has not, and no
+// word at all.
 bool RefusesAnUnknownCommand(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.size() < 2 || args[1].empty() || args[1].front() == '-') return false;
-  for (const char* command : Commands)
-    if (args[1] == command) return false;
-  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(args[1])
-      << "\"; the commands are show, set, diff and apply (skaldrun-cli --help)\n";
+  if (args.size() < 2) {
+    err << "skaldrun-cli: no command given; " << TheCommands() << "\n";
+    return true;
+  }
+  const std::string& first = args[1];
+  if (first == "--help" || first == "-h" || first == "--version" || first == "--") return false;
+  if (first.size() > 1 && first.front() == '-') {
+    err << "skaldrun-cli: no option " << EscapedForTerminal(first) << "; " << TheCommands() << "\n";
+    return true;
+  }
+  if (FindCommand(first) != nullptr) return false;
+  err << "skaldrun-cli: unknown command \"" << EscapedForTerminal(first) << "\"; " << TheCommands() << "\n";
   return true;
 }
 
-// show and diff take nothing but files besides their flags, so each of their other words may be a
-// pattern to expand (only Windows expands any: file_patterns.h). Once one has been, the flags go
-// first and the files after "--", so that a file found whose name starts with "-" stays a file.
+// The words of a command that takes nothing but files besides its flags may each be a pattern to
+// expand (only Windows expands any: file_patterns.h). Once one has been, the flags go first and the
+// files after "--", so that a file found whose name starts with "-" stays a file.
 std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>& args) {
-  if (args.size() < 3 || (args[1] != "show" && args[1] != "diff")) return args;
+  if (args.size() < 3) return args;
+  const Command* command = FindCommand(args[1]);
+  if (command == nullptr || !command->expandsPatterns) return args;
   std::vector<std::string> options;
   std::vector<std::string> files;
   bool optionsEnded = false;
@@ -485,59 +755,57 @@ std::vector<std::string> WithFilePatternsExpanded(const std::vector<std::string>
   return words;
 }
 
-// What each command needs besides its options, and the options it has, so that a word missing or
-// a file that looks like an option is answered in one line that says what to do.
-struct CommandUsage {
-  const char* command;
-  std::size_t leastWords;
-  const char* needs;
-  std::vector<std::string_view> options;  // the flags, then the one that takes a value, if any
-  std::string_view valued;
-};
-const CommandUsage CommandUsages[] = {
-    {"show", 1, "show needs at least one file", {"--json", "--backup"}, ""},
-    {"set",
-     2,
-     "set needs a file and at least one NAME=VALUE",
-     {"--backup", "--force", "--quiet", "--dry-run"},
-     "--output"},
-    {"diff", 2, "diff needs at least two files", {}, ""},
-    {"apply", 0, "", {"--dry-run", "--force", "--quiet"}, "--output-dir"},
-};
-
+// A word missing, a file that looks like an option, or an option's value left empty is answered
+// in one line that says what to do.
 bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() < 2) return false;
-  for (const CommandUsage& usage : CommandUsages) {
-    if (args[1] != usage.command) continue;
-    std::size_t words = 0;
-    bool optionsEnded = false;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-      const std::string_view word = args[i];
-      if (optionsEnded || word.size() < 2 || word.front() != '-') {
-        ++words;
-        continue;
-      }
-      if (word == "--") {
-        optionsEnded = true;
-        continue;
-      }
-      if (word == "-h" || word == "--help") return false;
-      const std::string_view name = word.substr(0, word.find('='));
-      if (!usage.valued.empty() && name == usage.valued) {
-        if (name.size() == word.size()) ++i;
-        continue;
-      }
-      if (std::ranges::find(usage.options, name) != usage.options.end()) continue;
-      err << "skaldrun-cli: " << usage.command << " has no option " << EscapedForTerminal(word)
-          << "; if it is a file, put -- before it (skaldrun-cli " << usage.command << " -- " << EscapedForTerminal(word)
-          << ")\n";
-      return true;
+  const Command* command = FindCommand(args[1]);
+  if (command == nullptr) return false;
+  std::size_t words = 0;
+  bool optionsEnded = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (optionsEnded || word.size() < 2 || word.front() != '-') {
+      ++words;
+      continue;
     }
-    if (words >= usage.leastWords) return false;
-    err << "skaldrun-cli: " << usage.needs << " (skaldrun-cli " << usage.command << " --help)\n";
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (word == "-h" || word == "--help") return false;
+    const std::string_view name = word.substr(0, word.find('='));
+    const auto option = std::ranges::find(command->options, name, &CommandOption::name);
+    if (option != command->options.end() && !option->value.empty()) {
+      // An unset shell variable gives an empty value, which CLI11 would take as none and then
+      // take the next word for it, or hand on as a Save As answered with no name.
+      const bool inWord = name.size() < word.size();
+      if (inWord ? word.size() == name.size() + 1 : i + 1 < args.size() && args[i + 1].empty()) {
+        err << "skaldrun-cli: " << option->name << " was given an empty value; it takes " << option->takes << "\n";
+        return true;
+      }
+      if (!inWord && i + 1 == args.size()) {
+        err << "skaldrun-cli: " << option->name << " needs a value; it takes " << option->takes << "\n";
+        return true;
+      }
+      if (!inWord) ++i;
+      continue;
+    }
+    if (option != command->options.end()) continue;
+    std::vector<std::string> names;
+    for (const CommandOption& known : command->options) names.push_back(known.name);
+    const std::vector<std::string> nearest = NearestAmong(name, names);
+    err << "skaldrun-cli: " << command->name << " has no option " << EscapedForTerminal(word) << "; "
+        << (nearest.empty() ? "if" : "did you mean " + AlternativesOf(nearest) + "? If")
+        << " it is a file, put -- before it (skaldrun-cli " << command->name << " -- " << EscapedForTerminal(word)
+        << ")\n";
     return true;
   }
-  return false;
+  std::size_t least = 0;
+  for (const CommandPositional& positional : command->positionals) least += static_cast<std::size_t>(positional.least);
+  if (words >= least) return false;
+  err << "skaldrun-cli: " << command->needs << " (skaldrun-cli " << command->name << " --help)\n";
+  return true;
 }
 
 // The plainest set, "set FILE NAME=VALUE...", whose words are all values: every one of them CLI11
@@ -546,19 +814,77 @@ bool RefusesTheWords(const std::vector<std::string>& args, std::ostream& err) {
 bool IsPlainSet(const std::vector<std::string>& args) {
   if (args.size() < 4 || args[1] != "set") return false;
   return std::ranges::none_of(args.begin() + 2, args.end(), [](const std::string& word) {
-    return word.empty() || word.front() == '-' || word == "++" ||
-           std::ranges::find(Commands, word) != std::end(Commands);
+    return word.empty() || word.front() == '-' || word == "++" || FindCommand(word) != nullptr;
   });
+}
+
+// Sets command up in CLI11, each option and positional bound to its place in words.
+CLI::App* AddCommand(CLI::App& app, const Command& command, CommandWords& words) {
+  CLI::App* sub = app.add_subcommand(command.name, command.summary);
+  for (const CommandPositional& positional : command.positionals) {
+    // One word goes into a string: into a list, CLI11 would give it every word after "--".
+    CLI::Option* option =
+        positional.most == 1
+            ? sub->add_option(positional.name, words.single[positional.name], positional.help)
+            : sub->add_option(positional.name, words.positionals[positional.name], positional.help)
+                  ->expected(std::max(positional.least, 1),
+                             positional.most < 0 ? CLI::detail::expected_max_vector_size : positional.most);
+    option->type_name("");
+    if (positional.least > 0) option->required();
+  }
+  for (const CommandOption& option : command.options) {
+    if (option.value.empty())
+      sub->add_flag(option.name, words.flags[option.name], option.help);
+    else
+      sub->add_option(option.name, words.values[option.name], option.help)->type_name(option.value);
+  }
+  sub->footer(command.footer);
+  sub->allow_windows_style_options(false);
+  return sub;
 }
 
 }  // namespace
 
+const std::vector<std::string>& CommandWords::Words(std::string_view positional) const {
+  static const std::vector<std::string> none;
+  const auto found = positionals.find(positional);
+  return found == positionals.end() ? none : found->second;
+}
+
+std::optional<std::string> CommandWords::Value(std::string_view option) const {
+  const auto found = values.find(option);
+  return found == values.end() ? std::nullopt : found->second;
+}
+
+bool CommandWords::Flag(std::string_view option) const {
+  const auto found = flags.find(option);
+  return found != flags.end() && found->second;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = MakeCommands();
+  return commands;
+}
+
+std::string CommandSynopsis(const Command& command) {
+  std::string text = "*skaldrun-cli* *" + command.name + "*";
+  for (const CommandOption& option : command.options) {
+    if (!option.within.empty()) continue;
+    text += " [*" + option.name + "*" + (option.value.empty() ? "" : " _" + option.value + "_");
+    for (const CommandOption& inner : command.options)
+      if (inner.within == option.name) text += " [*" + inner.name + "*]";
+    text += "]";
+  }
+  for (const CommandPositional& positional : command.positionals) text += " " + positional.synopsis;
+  return text;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (IsPlainSet(args)) {
-    SetRequest request{args[2], std::nullopt, false, {}, false};
-    if (RefusesAPattern(request, err)) return ExitRefused;
-    return RunSetCommand(std::move(request), std::vector<std::string>(args.begin() + 3, args.end()), SetOptions{}, out,
-                         err);
+    CommandWords words;
+    words.positionals["FILE"] = {args[2]};
+    words.positionals["NAME=VALUE"] = std::vector<std::string>(args.begin() + 3, args.end());
+    return FindCommand("set")->run(words, out, err);
   }
   CLI::App app{
       "Looks at and changes Skaldrun character files (\"CHR V1.0\") from a terminal, by the editor's "
@@ -575,72 +901,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   if (RefusesAnUnknownCommand(args, err)) return ExitRefused;
 
-  std::string file;
-  std::vector<std::string> files;
-  bool json = false;
-  bool backup = false;
-  CLI::App* show = app.add_subcommand("show", "Shows every field the editor shows, as each file holds it.");
-  show->add_option("FILE", files, "the character files, one or more")->required();
-  show->add_flag("--json", json,
-                 "one JSON object a line (JSON Lines) for each file, with the keys file, name, fields, effective "
-                 "and shown");
-  show->add_flag("--backup", backup, BackupHelp);
-  show->footer(ExitCodesHelp);
+  CommandWords words;
+  std::vector<std::pair<const Command*, CLI::App*>> parsers;
+  for (const Command& command : Commands()) parsers.emplace_back(&command, AddCommand(app, command, words));
 
-  std::optional<std::string> output;
-  std::vector<std::string> assignments;
-  CLI::App* set = app.add_subcommand(
-      "set",
-      "Enters the values as a person would in the editor, then saves. Each NAME=VALUE is typed into the edit NAME "
-      "names, or picks the list entry with the exact text VALUE (\"Cleric/Ranger\"); gender takes Male or Female, "
-      "maxQuantities 0 or 1. NAME and a list's VALUE match ignoring case. The pages are visited in tab order, "
-      "the values of each in the order of its controls, whatever the order given; a NAME may be given once. A "
-      "line on standard error tells each value stored otherwise than typed and each field not named that the "
-      "editor's rules changed.");
-  set->add_option("FILE", file, "the character file")->required();
-  set->add_option("NAME=VALUE", assignments, "the values to enter")->required()->type_name("");
-  set->add_option("--output", output, "write the result to OUT, leaving FILE unchanged")->type_name("OUT");
-  set->add_flag("--backup", backup, BackupHelp);
-  SetOptions setOptions;
-  bool dryRun = false;
-  set->add_flag("--force", setOptions.force, "let --output replace a file that exists");
-  set->add_flag("--quiet", setOptions.quiet,
-                "no lines on what the editor stored otherwise than typed or changed unasked");
-  set->add_flag("--dry-run", dryRun,
-                "write nothing, not even the backup; print the fields a save would change and the count of other "
-                "bytes");
-  set->footer(SetNamesHelp() + "\n\n" + ExitCodesHelp);
-
-  std::vector<std::string> compared;
-  CLI::App* diff = app.add_subcommand(
-      "diff",
-      "Lists every named field whose stored value differs, then how many other bytes differ; with more than two "
-      "files, the first beside each of the others.");
-  diff->add_option("FILES", compared, "the character files A B [C...]")->required()->expected(2, -1);
-  diff->footer(ExitCodesHelp);
-
-  std::string source;
-  std::optional<std::string> outputDir;
-  bool applyDryRun = false;
-  SetOptions applyOptions;
-  CLI::App* apply = app.add_subcommand(
-      "apply",
-      "Reads lines of show --json (JSON Lines, from FROM or standard input) and enters, as set does, every value of "
-      "fields and effective that differs from the file as it is; a line left as show wrote it changes nothing. A "
-      "changed value no page edits refuses that file. Each file is written whole or not at all.");
-  apply->add_option("FROM", source, "the JSON Lines; standard input when none or -");
-  apply->add_option("--output-dir", outputDir, "write each result into DIR under its file's name")->type_name("DIR");
-  apply->add_flag("--dry-run", applyDryRun, "write nothing; print what each save would change");
-  apply->add_flag("--force", applyOptions.force, "let --output-dir replace files");
-  apply->add_flag("--quiet", applyOptions.quiet, "no lines on what the editor stored otherwise or changed unasked");
-  apply->footer(ExitCodesHelp);
-
-  for (CLI::App* command : {show, set, diff, apply}) command->allow_windows_style_options(false);
-
-  const std::vector<std::string> words = WithFilePatternsExpanded(args);
-  if (RefusesTheWords(words, err)) return ExitRefused;
+  const std::vector<std::string> expanded = WithFilePatternsExpanded(args);
+  if (RefusesTheWords(expanded, err)) return ExitRefused;
   std::vector<const char*> argv;
-  for (const std::string& arg : words) argv.push_back(arg.c_str());
+  for (const std::string& arg : expanded) argv.push_back(arg.c_str());
   std::ostringstream help;
   std::ostringstream complaint;
   std::optional<int> answered;
@@ -654,16 +922,21 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   }
   if (answered) {
     WriteEscapedLines(out, WrappedToWidth(help.str(), helpWidth));
-    WriteEscapedLines(err, complaint.str());
+    // CLI11's own complaint, in one line that names the program as every other message does.
+    std::string said = complaint.str();
+    said = said.substr(0, said.find('\n'));
+    if (!said.empty()) {
+      err << "skaldrun-cli: ";
+      WriteEscapedLines(err, said + " (skaldrun-cli --help)\n");
+    }
     return *answered;
   }
-
-  if (show->parsed()) return RunShow(files, json, backup, out, err);
-  if (set->parsed()) {
-    SetRequest request{file, output, backup, {}, dryRun};
-    if (RefusesAPattern(request, err)) return ExitRefused;
-    return RunSetCommand(std::move(request), assignments, setOptions, out, err);
+  for (const auto& [command, parser] : parsers) {
+    if (!parser->parsed()) continue;
+    for (const CommandPositional& positional : command->positionals)
+      if (positional.most == 1 && parser->count(positional.name) > 0)
+        words.positionals[positional.name] = {words.single[positional.name]};
+    return command->run(words, out, err);
   }
-  if (apply->parsed()) return RunApply(source, outputDir, applyDryRun, applyOptions, out, err);
-  return RunDiff(compared, out, err);
+  return ExitRefused;
 }

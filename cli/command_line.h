@@ -1,4 +1,4 @@
-// skaldrun-cli's command line: the show, set and diff commands, their options and help, and the
+// skaldrun-cli's command line: the commands of command_table.h, their options and help, and the
 // exit codes (0 done, 1 diff found differences, 2 a usage or value error, 3 a file could not be
 // loaded or written).
 #pragma once

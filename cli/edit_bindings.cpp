@@ -66,13 +66,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string AlternativesOf(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  return text;
-}
-
 std::string EntriesOf(std::span<const ChoiceEntry> choices) {
   std::string text;
   for (const ChoiceEntry& choice : choices) text += (text.empty() ? "" : ", ") + InQuotes(choice.name);
@@ -87,21 +80,34 @@ const EditBinding* FindEditBinding(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string> NearestNames(std::string_view name) {
+std::vector<std::string> NearestAmong(std::string_view name, const std::vector<std::string>& candidates) {
   const std::string wanted = Lowered(name);
   std::vector<std::string> begun;
   std::vector<std::string> near;
   std::size_t nearest = 3;  // more letters away than this is another word
-  for (const EditBinding& binding : EditBindings) {
-    const std::string candidate = Lowered(binding.name);
-    if (!wanted.empty() && candidate.starts_with(wanted)) begun.push_back(binding.name);
-    const std::size_t distance = EditDistance(wanted, candidate);
-    if (distance > nearest || distance * 3 > std::max<std::size_t>(candidate.size(), 3)) continue;
+  for (const std::string& candidate : candidates) {
+    const std::string lowered = Lowered(candidate);
+    if (!wanted.empty() && lowered.starts_with(wanted)) begun.push_back(candidate);
+    const std::size_t distance = EditDistance(wanted, lowered);
+    if (distance > nearest || distance * 3 > std::max<std::size_t>(lowered.size(), 3)) continue;
     if (distance < nearest) near.clear();
     nearest = distance;
-    near.push_back(binding.name);
+    near.push_back(candidate);
   }
   return begun.empty() ? near : begun;
+}
+
+std::vector<std::string> NearestNames(std::string_view name) {
+  std::vector<std::string> names;
+  for (const EditBinding& binding : EditBindings) names.emplace_back(binding.name);
+  return NearestAmong(name, names);
+}
+
+std::string AlternativesOf(const std::vector<std::string>& names, std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " " + std::string(last) + " " : ", ") + names[i];
+  return text;
 }
 
 const EditBinding* StoringBinding(const Field& field) {

@@ -124,6 +124,12 @@ const EditBinding* FindEditBinding(std::string_view name);
 // letter or two away. Empty when none is near.
 std::vector<std::string> NearestNames(std::string_view name);
 
+// The same among other candidates: the JSON keys apply takes, a command's options.
+std::vector<std::string> NearestAmong(std::string_view name, const std::vector<std::string>& candidates);
+
+// The names as words: "a, b or c", or with last "and".
+std::string AlternativesOf(const std::vector<std::string>& names, std::string_view last = "or");
+
 // Checks one NAME=VALUE text as the control NAME names would take VALUE from a person. Returns
 // true with entry filled in; false with refusal set to one line that names the field and why.
 bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& refusal);

@@ -1,7 +1,9 @@
 // Writes skaldrun-cli's manual page source at build time: the scdoc text of TEMPLATE with, in place
-// of its names line, the NAMEs that set takes, page by page in tab order, as set --help lists them.
-// Taken from the program's own tables, the manual cannot fall behind a NAME added to a page.
+// of its names line, the NAMEs that set takes, page by page in tab order, as set --help lists them,
+// and in place of its synopsis and usage lines each command's synopsis from the command table.
+// Taken from the program's own tables, the manual cannot fall behind a NAME or a command added.
 //   write_manual_names TEMPLATE OUTPUT
+#include "cli/command_table.h"
 #include "cli/edit_bindings.h"
 #include "packaging/fill_template.h"
 
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr const char* NamesMarker = "; names: written here at build time from skaldrun-cli's own tables";
+constexpr const char* SynopsisMarker = "; synopsis: written here at build time from skaldrun-cli's command table";
+constexpr const char* UsageMarker = "; usage of ";  // and the command's name
 
 // The longest line of names after the tab that indents them.
 constexpr std::size_t LineWidth = 76;
@@ -78,5 +82,15 @@ std::string NameReference() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return WriteFilledTemplate(argc, argv, "write_manual_names", NamesMarker, NameList() + NameReference());
+  std::vector<std::pair<std::string, std::string>> replacements = {{NamesMarker, NameList() + NameReference()}};
+  std::string synopsis;
+  for (const Command& command : Commands()) {
+    synopsis += CommandSynopsis(command) + "\n\n";
+    // Under COMMANDS each command's heading is its synopsis without the program's name.
+    std::string usage = CommandSynopsis(command);
+    usage.erase(0, usage.find(' ') + 1);
+    replacements.emplace_back(std::string(UsageMarker) + command.name, usage + "\n");
+  }
+  replacements.emplace_back(SynopsisMarker, synopsis);
+  return WriteFilledTemplate(argc, argv, "write_manual_names", replacements);
 }

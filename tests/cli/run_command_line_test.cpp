@@ -103,7 +103,7 @@ TEST_F(RunCommandLineTest, EveryLinePrintedIsFitForATerminal) {
   };
   const Row rows[] = {
       // clang-format off
-      {"a flag's value",          {"show", "--json=\x1b]0;X\x07", "hero.chr"}, 2, "--json = \\x1b]0;X\\x07\n"},
+      {"a flag's value",          {"show", "--json=\x1b]0;X\x07", "hero.chr"}, 2, "--json = \\x1b]0;X\\x07 (skaldrun-cli --help)\n"},
       {"an unknown option",       {"show", "--\x1b[2J", "hero.chr"},          2, "--\\x1b[2J"},
       {"an unknown option, U+202E", {"show", "hero.chr", "--\xe2\x80\xae"},  2, "--\\xe2\\x80\\xae"},
       {"an unknown command",      {"\xe2\x80\xae" "wohs"},                     2, "\"\\xe2\\x80\\xaewohs\""},
@@ -194,7 +194,8 @@ TEST_F(RunCommandLineTest, UsageErrorsSayWhatToDoInOneLine) {
       {{"diff", "hero.chr", "-b.chr"},
        "skaldrun-cli: diff has no option -b.chr; if it is a file, put -- before it (skaldrun-cli diff -- -b.chr)\n"},
       {{"set", "hero.chr", "--dryrun", "strength=3"},
-       "skaldrun-cli: set has no option --dryrun; if it is a file, put -- before it (skaldrun-cli set -- --dryrun)\n"},
+       "skaldrun-cli: set has no option --dryrun; did you mean --dry-run? If it is a file, put -- before it "
+       "(skaldrun-cli set -- --dryrun)\n"},
       {{"set", "hero.chr", "strength=3", "Strength=4"},
        "skaldrun-cli: hero.chr: strength: given twice; give each NAME once\n"},
       {{"set", "hero.chr", "str=3"},
@@ -362,7 +363,8 @@ TEST_F(RunCommandLineTest, ApplyEntersWhatChangedInShowsLines) {
   WriteBytes(folder.Path("lines.jsonl"), std::vector<std::uint8_t>(notALine.begin(), notALine.end()));
   const Outcome bad = Cli({"apply", "lines.jsonl"});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_EQ(bad.err, "skaldrun-cli: line 1: not a line of show --json (an object with file and fields)\n");
+  EXPECT_EQ(bad.err,
+            "skaldrun-cli: lines.jsonl:1: not a line of show --json (an object with file and fields); line skipped\n");
 }
 
 // A set whose words are all values is taken without the option parser: it does, prints and writes
