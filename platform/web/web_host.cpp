@@ -82,11 +82,11 @@ EM_ASYNC_JS(void, PageWaitForEvent, (), { await Module.skaldrunPage.waitForEvent
 EM_JS(int, PageNextEvent, (), { return Module.skaldrunPage.nextEvent(); });
 EM_JS(const void*, PageEventWindow, (), { return Module.skaldrunPage.event.window; });
 EM_JS(int, PageEventNumber, (), { return Module.skaldrunPage.event.number; });
-EM_JS(char*, PageEventText, (), { return stringToNewUTF8(Module.skaldrunPage.event.text); });
+EM_JS(char*, PageEventText, (), { return allocateUTF8(Module.skaldrunPage.event.text); });
 EM_ASYNC_JS(char*, PageFileDialog, (int save, const char* title, const char* filters, const char* defaultExtension), {
   const path = await Module.skaldrunFiles.choose(save !== 0, UTF8ToString(title), UTF8ToString(filters),
                                                  UTF8ToString(defaultExtension));
-  return path === null ? 0 : stringToNewUTF8(path);
+  return path === null ? 0 : allocateUTF8(path);
 });
 EM_JS(void, PageProgramEnded, (int code), { Module.skaldrunPage.programEnded(code); });
 EM_JS(void, PageWorkArea, (int* area), {

@@ -427,6 +427,7 @@ function SkaldrunPage(module) {
     item.setAttribute("role", "menuitem");
     const [label, accelerator] = text.split("\t");
     make("span", "", item).textContent = Shown(label);
+    item.setAttribute("aria-label", Shown(label));
     if (accelerator) {
       make("span", "accelerator", item).textContent = accelerator;
       item.setAttribute("aria-keyshortcuts", accelerator.replace("Ctrl", "Control"));
