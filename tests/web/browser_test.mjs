@@ -127,7 +127,9 @@ async function answerBox(page, button) {
   await box.waitFor();
   const shown = {caption: await box.locator("h2").textContent(), text: await box.locator("p").textContent()};
   await box.getByRole("button", {name: button, exact: true}).click();
-  await box.waitFor({state: "hidden"});
+  // Gone, or another box in its place.
+  await until(`the box ${shown.caption} stayed`, async () => !(await box.isVisible()) ||
+              (await box.locator("h2").textContent()) !== shown.caption);
   return shown;
 }
 
@@ -294,7 +296,10 @@ test("Save writes the opened file itself, and Save As the file the save picker g
   await makeEdits(page);
   await menu(page, "File", "Save");
   await answerBox(page, "Yes");
-  await until("the file was never written", async () => !(await privateFile(page, "hero.chr")).equals(original));
+  // The browser moves the written file into place on close: until then the old one, or for a moment none.
+  await until("the file was never written", async () => {
+    try { return !(await privateFile(page, "hero.chr")).equals(original); } catch (e) { return false; }
+  });
   assert.ok((await privateFile(page, "hero.chr")).equals(expected), "the written file differs from skaldrun-cli set's");
   await menu(page, "File", "Save As...");
   await captionIs(page, "Skaldrun - [copy.chr]");
@@ -341,9 +346,13 @@ test("a refused file gets the program's message and the open character keeps its
   const page = await open("none");
   await openWithInput(page, ranger);
   await captionIs(page, "Skaldrun - [ranger.chr]");
+  // Kept in the character once the page is left, as on every host.
   await typeInto(page, "Str:", "18");
+  await showPage(page, "Special");
   await openWithInput(page, join(work, "bad.chr"));
   assert.deepEqual(await answerBox(page, "OK"), {caption: "Wrong File", text: "Skaldrun requires character v1.0 files."});
+  await captionIs(page, "Skaldrun - [ranger.chr]");
+  await showPage(page, "Standard");
   assert.equal(await field(page, "Str:"), "18");
   await page.context().close();
 });
