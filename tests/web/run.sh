@@ -18,4 +18,4 @@ printf 'CHR V0.9 not a character of ours\n' >"$work/bad.chr"
 [ -d "$here/node_modules/playwright-core" ] || (cd "$here" && npm ci --no-audit --no-fund --silent)
 cd "$here"
 SKALDRUN_SITE="$site" SKALDRUN_CLI="$cli" SKALDRUN_WORK="$work" SKALDRUN_SHOTS="$shots" \
-  node --test --test-concurrency=1 browser_test.mjs
+  node --test browser_test.mjs

@@ -555,13 +555,10 @@ function SkaldrunPage(module) {
   // ---------------------------------------------------------------------------------------------
   // Keys typed on the window itself, files dropped on it, and the end of the program.
 
+  // Keys typed with no control focused are the main window's, as on the desktop.
   function topLevel() {
-    let frame = null;
-    for (const record of shown.values()) {
-      if (record.kind === Kinds.popup && !record.element.hidden) return record.handle;
-      if (record.kind === Kinds.frame) frame = record.handle;
-    }
-    return frame;
+    for (const record of shown.values()) if (record.kind === Kinds.frame) return record.handle;
+    return null;
   }
 
   document.addEventListener("keydown", event => {
