@@ -25,11 +25,12 @@ const qtControls = JSON.parse(readFileSync(join(work, "qt-controls.json"), "utf8
 // The site on 127.0.0.1, as any static server serves it.
 
 const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".css": "text/css",
-               ".png": "image/png", ".webmanifest": "application/manifest+json", ".json": "application/json"};
+               ".png": "image/png", ".webmanifest": "application/manifest+json", ".json": "application/json",
+               ".svg": "image/svg+xml"};
 let server, origin, browser;
 
-before(async () => {
-  server = createServer((request, response) => {
+function serve() {
+  return createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (name.endsWith("/")) name += "index.html";
     const file = join(site, name);
@@ -37,6 +38,10 @@ before(async () => {
     response.writeHead(200, {"Content-Type": types[extname(file)] || "application/octet-stream"});
     response.end(readFileSync(file));
   });
+}
+
+before(async () => {
+  server = serve();
   await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
   browser = await chromium.launch({
@@ -53,7 +58,7 @@ after(async () => {
 // "none" takes the File System Access API away, as browsers without it are; "opfs" answers the
 // open and save pickers with files of the origin's private file system, which the browser writes
 // as it would a person's file; "denied" and "quota" answer with a file whose writing fails so.
-async function open(pickers = "none") {
+async function open(pickers = "none", at = origin) {
   const context = await browser.newContext({viewport: {width: 900, height: 700}, acceptDownloads: true});
   const page = await context.newPage();
   page.requests = [];
@@ -81,7 +86,7 @@ async function open(pickers = "none") {
     };
     window.showSaveFilePicker = async () => handle("copy.chr");
   }, pickers);
-  await page.goto(origin + "/");
+  await page.goto(at + "/");
   await page.getByRole("tab", {name: "Standard"}).waitFor();
   return page;
 }
@@ -386,5 +391,20 @@ test("the page's policy allows nothing but its own origin", async () => {
     try { await fetch("http://192.0.2.1/"); return false; } catch (e) { return true; }
   });
   assert.ok(refused);
+  await page.context().close();
+});
+
+test("after the first visit the page opens with no server at all", async () => {
+  const own = serve();
+  await new Promise(resolve => own.listen(0, "127.0.0.1", resolve));
+  const page = await open("none", `http://127.0.0.1:${own.address().port}`);
+  await until("the service worker never took the page",
+              () => page.evaluate(() => navigator.serviceWorker.controller !== null));
+  await new Promise(resolve => { own.close(resolve); own.closeAllConnections(); });
+  await page.reload();
+  await page.getByRole("tab", {name: "Standard"}).waitFor();
+  await openWithInput(page, ranger);
+  await captionIs(page, "Skaldrun - [ranger.chr]");
+  assert.equal(await field(page, "Str:"), "12");
   await page.context().close();
 });

@@ -595,6 +595,12 @@ function SkaldrunPage(module) {
     if (path !== null) post(Events.dropped, frame.handle, 0, path);
   });
 
+  // A file the system gave the page, opened as one dropped on the window.
+  page.openFile = path => {
+    const frame = frameTakingFiles();
+    if (frame && path !== null) post(Events.dropped, frame.handle, 0, path);
+  };
+
   page.programEnded = code => {
     desktop.classList.remove("running");
     document.getElementById("ended").hidden = false;

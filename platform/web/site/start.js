@@ -14,4 +14,14 @@
   }];
   module.print = module.printErr = () => {};
   await SkaldrunModule(module);
+  // A .chr file the system opened the installed page with is opened as a dropped file is.
+  if ("launchQueue" in window)
+    window.launchQueue.setConsumer(async launch => {
+      for (const handle of launch.files || []) {
+        if (handle.kind !== "file") continue;
+        module.skaldrunPage.openFile(await module.skaldrunFiles.take(await handle.getFile(), handle));
+        break;
+      }
+    });
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 })();
