@@ -408,3 +408,14 @@ test("after the first visit the page opens with no server at all", async () => {
   assert.equal(await field(page, "Str:"), "12");
   await page.context().close();
 });
+
+test("File Exit ends the editing: the window goes and the page says how to start again", async () => {
+  const page = await open("none");
+  await openWithInput(page, ranger);
+  await captionIs(page, "Skaldrun - [ranger.chr]");
+  await menu(page, "File", "Exit");
+  await page.getByText("The editing has ended.").waitFor();
+  assert.equal(await page.locator(".window").count(), 0);
+  assert.equal(await page.title(), "Skaldrun");
+  await page.context().close();
+});

@@ -35,7 +35,14 @@ function SkaldrunPage(module) {
     queue.push(timer);
     if (wake !== null) { const w = wake; wake = null; w(); }
   }
-  page.waitForEvent = () => queue.length > 0 ? Promise.resolve() : new Promise(resolve => { wake = resolve; });
+  // Input waits for what the page must have in place before the program may act on it.
+  let held = Promise.resolve();
+  page.holdInputUntil = ready => { held = ready; };
+  const waitForQueue = () => queue.length > 0 ? Promise.resolve() : new Promise(resolve => { wake = resolve; });
+  page.waitForEvent = () => {
+    if (held === null) return waitForQueue();
+    return held.then(() => { held = null; return waitForQueue(); });
+  };
   page.nextEvent = () => {
     if (queue.length === 0) { page.event = null; return 0; }
     page.event = queue.shift();
@@ -428,10 +435,8 @@ function SkaldrunPage(module) {
     const [label, accelerator] = text.split("\t");
     make("span", "", item).textContent = Shown(label);
     item.setAttribute("aria-label", Shown(label));
-    if (accelerator) {
-      make("span", "accelerator", item).textContent = accelerator;
-      item.setAttribute("aria-keyshortcuts", accelerator.replace("Ctrl", "Control"));
-    }
+    // The text after "\t" is a label shown right-aligned only: no key is bound to it.
+    if (accelerator) make("span", "accelerator", item).textContent = accelerator;
     item.setAttribute("aria-disabled", enabled ? "false" : "true");
     item.addEventListener("click", () => {
       if (item.getAttribute("aria-disabled") === "true") return;
@@ -601,7 +606,12 @@ function SkaldrunPage(module) {
     if (frame && path !== null) post(Events.dropped, frame.handle, 0, path);
   };
 
+  // The program has returned: what it left on the page goes, as its windows go with its process.
   page.programEnded = code => {
+    for (const timer of timers.values()) clearInterval(timer.interval);
+    timers.clear();
+    for (const record of shown.values()) record.element.remove();
+    shown.clear();
     desktop.classList.remove("running");
     document.getElementById("ended").hidden = false;
     document.title = "Skaldrun";
