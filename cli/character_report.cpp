@@ -7,14 +7,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 
 namespace {
 
 // The keys of show's "shown" object, in the order they are listed.
 constexpr const char* ShownKeys[] = {"race",       "charClass",   "alignment", "racialEnemy",
                                      "specialist", "playerModel", "gender"};
-static_assert(std::size(ShownKeys) == 7);
 
 const ShownValue* FindShown(const CharacterReport& report, std::string_view name) {
   for (const ShownValue& shown : report.shown)
@@ -149,7 +147,6 @@ std::size_t WellFormedLength(std::string_view text, char32_t& character) {
 constexpr char32_t HiddenControls[][2] = {
     {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069},
 };
-static_assert(std::size(HiddenControls) == 6);
 
 bool IsHiddenControl(char32_t character) {
   return std::ranges::any_of(HiddenControls,

@@ -210,7 +210,7 @@ bool ParseAssignment(std::string_view assignment, Entry& entry, std::string& ref
     refusal = std::string(name) + ": empty value; give 0 to store 0";
     return false;
   }
-  entry = {binding, std::string(value), binding->control, 0};
+  entry = {binding, std::string(value), binding->id, 0};
   return TakesValue(value, entry, refusal);
 }
 

@@ -19,15 +19,9 @@
 #include <string_view>
 #include <vector>
 
-struct EditBinding {
-  const char* name;  // as on the command line and in show's output
-  int tab;           // 0 Standard, 1 Special, 2 Advanced
-  int control;       // control ID on that page; the "Male" button for gender
-  EntryKind kind;
-  const Field* field;                    // the field the page stores it in; nullptr for the check box
-  std::span<const ChoiceEntry> choices;  // the list's entries, for ChoiceList only
-  std::uint32_t cap;                     // the largest number a number edit stores
-  StoreRule store;
+// A row of a page's control table with the page it is on.
+struct EditBinding : PageControl {
+  int tab;  // 0 Standard, 1 Special, 2 Advanced
 };
 
 constexpr int MaleButton = IDC_STANDARD_MALE;
@@ -44,9 +38,7 @@ constexpr std::array<EditBinding, ControlCount()> BindingsOfPages() {
   std::array<EditBinding, ControlCount()> bindings{};
   std::size_t next = 0;
   for (std::size_t tab = 0; tab < std::size(PageControlTables); ++tab)
-    for (const PageControl& control : PageControlTables[tab])
-      bindings[next++] = {control.name,  static_cast<int>(tab), control.id,  control.kind,
-                          control.field, control.choices,       control.cap, control.store};
+    for (const PageControl& control : PageControlTables[tab]) bindings[next++] = {control, static_cast<int>(tab)};
   return bindings;
 }
 

@@ -123,12 +123,14 @@ void Probe(AfterSave step) {
 }
 
 // One line of a message about a file: a loop over many files can tell which one it is.
-std::string About(std::string_view file, std::string_view text) { return std::string(file) + ": " + std::string(text); }
+std::string WithFileName(std::string_view file, std::string_view text) {
+  return std::string(file) + ": " + std::string(text);
+}
 
 // The editor's text, then the cause the system gave, where a system call failed.
 void Report(const Outcome& outcome, std::string_view file, std::vector<std::string>& errors) {
   if (outcome.message == Message::None) return;
-  std::string text = About(file, OutcomeText(outcome));
+  std::string text = WithFileName(file, OutcomeText(outcome));
   if (outcome.systemError != 0) text += " (" + SystemErrorText(outcome.systemError) + ")";
   errors.push_back(std::move(text));
 }
@@ -170,9 +172,7 @@ const ThiefSkillInfo* ThiefSkillOf(const Field& field) {
 }
 
 std::int64_t Effective(const CharacterImage& image, const ThiefSkillInfo& skill) {
-  return ThiefSkillEffective(skill.skill, static_cast<std::uint8_t>(FieldValue(image, *skill.base)),
-                             static_cast<std::uint8_t>(FieldValue(image, fields::race)),
-                             static_cast<std::uint8_t>(FieldValue(image, fields::dexterity)));
+  return StoredEffectiveSkill(image, skill);
 }
 
 // What the pages show of the saved image, beside each number as it was typed: a script learns
@@ -199,8 +199,9 @@ void NoteStoredValues(const SetRequest& request, const CharacterImage& saved, st
     if (!ParseNumber(value.text, stored) || (typedIsNumber && typed == stored)) continue;
     if (!typedIsNumber) typed = INT64_MAX;  // more digits than any cap
     const std::int64_t strength = FieldInImage(saved, fields::strength) ? FieldValue(saved, fields::strength) : 0;
-    notes.push_back(About(request.file, std::string(binding.name) + ": " + last->text + " is stored as " + value.text +
-                                            ", " + WhyStoredOtherwise(binding, typed, stored, strength)));
+    notes.push_back(WithFileName(request.file, std::string(binding.name) + ": " + last->text + " is stored as " +
+                                                   value.text + ", " +
+                                                   WhyStoredOtherwise(binding, typed, stored, strength)));
   }
 }
 
@@ -228,8 +229,8 @@ void NoteUnaskedChanges(const SetRequest& request, const CharacterImage& loaded,
                (binding != nullptr ? binding->name : skill->caption) + " " + std::to_string(Effective(loaded, *skill)) +
                " -> " + std::to_string(Effective(saved, *skill)) + ")";
     }
-    notes.push_back(About(request.file,
-                          std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
+    notes.push_back(WithFileName(
+        request.file, std::string(field->name) + ": " + change + ": " + WhyChangedUnasked(*field, before, after)));
   }
   const bool maxQuantities = std::ranges::any_of(request.entries, [](const Entry& entry) {
     return entry.binding->kind == EntryKind::CheckBox && entry.index == 1;
@@ -252,8 +253,8 @@ void NoteUnaskedChanges(const SetRequest& request, const CharacterImage& loaded,
            loaded.bytes[at + ItemQuantityHigh] != saved.bytes[at + ItemQuantityHigh];
   }));
   if (raised != 0)
-    notes.push_back(About(request.file, "the quantities of " + std::to_string(raised) +
-                                            (raised == 1 ? " item: " : " items: ") + RaisedQuantities));
+    notes.push_back(WithFileName(request.file, "the quantities of " + std::to_string(raised) +
+                                                   (raised == 1 ? " item: " : " items: ") + RaisedQuantities));
 }
 
 // Writes the kept backup as the editor writes its own: skaldrun.bak in the current folder, a link
@@ -277,15 +278,15 @@ std::string ShownEntry(HWND page, int id) {
 }
 
 ShownValue ReadShown(HWND page, const EditBinding& binding) {
-  ShownValue shown{&binding, "", IsWindowEnabled(GetDlgItem(page, binding.control)) != FALSE};
+  ShownValue shown{&binding, "", IsWindowEnabled(GetDlgItem(page, binding.id)) != FALSE};
   switch (binding.kind) {
     case EntryKind::NumberEdit:
-    case EntryKind::SignedEdit: shown.text = GetWindowTextA(GetDlgItem(page, binding.control)); break;
-    case EntryKind::ChoiceList: shown.text = ShownEntry(page, binding.control); break;
+    case EntryKind::SignedEdit: shown.text = GetWindowTextA(GetDlgItem(page, binding.id)); break;
+    case EntryKind::ChoiceList: shown.text = ShownEntry(page, binding.id); break;
     case EntryKind::GenderRadio:
       shown.text = IsChecked(page, MaleButton) ? "Male" : IsChecked(page, FemaleButton) ? "Female" : "";
       break;
-    case EntryKind::CheckBox: shown.text = IsChecked(page, binding.control) ? "1" : "0"; break;
+    case EntryKind::CheckBox: shown.text = IsChecked(page, binding.id) ? "1" : "0"; break;
   }
   return shown;
 }
@@ -352,7 +353,7 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
   headless::QueueInput([&play, &request] {
     play.opened = true;
     if (!IsFileOpen() || !Editor().image) {
-      Stop(play, ExitFileError, About(request.file, "names no file to load"));
+      Stop(play, ExitFileError, WithFileName(request.file, "names no file to load"));
       return;
     }
     // The file as read, before a page's reload stores anything: the kept backup holds its bytes.
@@ -362,8 +363,8 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
     for (const Entry& entry : request.entries)
       if (entry.binding->field != nullptr && !FieldInImage(image, *entry.binding->field)) {
         Stop(play, ExitRefused,
-             About(request.file, std::string(entry.binding->name) + ": beyond the end of this " +
-                                     std::to_string(ImageLength(image)) + "-byte file"));
+             WithFileName(request.file, std::string(entry.binding->name) + ": beyond the end of this " +
+                                            std::to_string(ImageLength(image)) + "-byte file"));
         return;
       }
   });
@@ -375,19 +376,19 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       headless::QueueInput([&play, &request, tab] {
         if (!play.stopped && !PersonSelectsTab(Shell().tabControl, tab))
           Stop(play, ExitFileError,
-               About(request.file, std::string("the ") + PageNames[tab] + " page cannot be shown"));
+               WithFileName(request.file, std::string("the ") + PageNames[tab] + " page cannot be shown"));
       });
     }
     headless::QueueInput([&play, &request, entry] {
       if (!play.stopped && !EnterValue(entry))
-        Stop(play, ExitRefused, About(request.file, WhyNotTaken(Shell().currentPage, entry)));
+        Stop(play, ExitRefused, WithFileName(request.file, WhyNotTaken(Shell().currentPage, entry)));
     });
   }
 
   headless::QueueInput([&play, &request] {
     if (play.stopped) return;
     if (request.backup && !request.dryRun && !PutBackupInPlace(play.errors)) {
-      play.errors.back() = About(request.file, play.errors.back());
+      play.errors.back() = WithFileName(request.file, play.errors.back());
       play.stopped = true;
       play.exitCode = ExitFileError;
       return;
@@ -407,7 +408,7 @@ void QueueSet(SetPlay& play, const SetRequest& request) {
       play.saveChosen = PersonChoosesMenuCommand(Shell().mainWindow, IDM_SAVE);
     }
     if (!play.saveChosen) {
-      Stop(play, ExitFileError, About(request.file, "the editor did not take the Save command"));
+      Stop(play, ExitFileError, WithFileName(request.file, "the editor did not take the Save command"));
       return;
     }
     try {
@@ -503,8 +504,8 @@ int RunSet(const SetRequest& request, std::vector<std::string>& errors, std::vec
   }
   if (outOfMemory)
     errors.push_back(
-        About(request.output ? *request.output : request.file,
-              "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
+        WithFileName(request.output ? *request.output : request.file,
+                     "saved; not enough memory left to tell which values the editor stored otherwise than typed"));
   return exitCode;
 }
 

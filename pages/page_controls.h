@@ -2,8 +2,8 @@
 // in the page's template, the field it shows, its cap or its list's entries, the way it is entered,
 // how the commit stores it, and the name skaldrun-cli gives it. The pages' fill, reload and commit
 // walk these tables (page_protocol.h), their enable lists are derived from them and checked against
-// them here, and the command-line tool takes its names from them. Adding a number field to a page
-// is one row here and one item in its template (docs/DESIGN.md, "Adding a field").
+// them here, and the command-line tool takes its names from them. A new number field is a row here
+// and one in each of three other tables (docs/DESIGN.md, "Adding a field").
 #pragma once
 
 #include "document/character_image.h"
@@ -61,68 +61,65 @@ inline constexpr std::uint32_t SaveCap = 255;
 inline constexpr std::uint32_t LoreCap = 255;
 inline constexpr std::uint32_t LevelCap = 20;
 
-using EK = EntryKind;
-using SR = StoreRule;
-
 // In the order the page reloads the controls, which is also the order the commit stores them in.
-//   id                             field                     cap                 choices             kind             store                      name
+//   id                             field                     cap                 choices             kind                    store                             name
 inline constexpr PageControl StandardControls[] = {
     // clang-format off
-    {IDC_STANDARD_MALE,             &fields::gender,          0,                  {},                 EK::GenderRadio, SR::Plain,                 "gender"},
-    {IDC_STANDARD_RACE,             &fields::race,            0,                  RaceChoices,        EK::ChoiceList,  SR::UnlessNone,            "race"},
-    {IDC_STANDARD_CLASS,            &fields::charClass,       0,                  ClassChoices,       EK::ChoiceList,  SR::UnlessNone,            "charClass"},
-    {IDC_STANDARD_ALIGNMENT,        &fields::alignment,       0,                  AlignmentChoices,   EK::ChoiceList,  SR::UnlessNone,            "alignment"},
-    {IDC_STANDARD_STRENGTH,         &fields::strength,        AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "strength"},
-    {IDC_STANDARD_STRENGTH_PERCENT, &fields::strengthPercent, StrengthPercentCap, {},                 EK::NumberEdit,  SR::IfExceptionalStrength, "strengthPercent"},
-    {IDC_STANDARD_DEXTERITY,        &fields::dexterity,       AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "dexterity"},
-    {IDC_STANDARD_CONSTITUTION,     &fields::constitution,    AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "constitution"},
-    {IDC_STANDARD_INTELLIGENCE,     &fields::intelligence,    AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "intelligence"},
-    {IDC_STANDARD_WISDOM,           &fields::wisdom,          AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "wisdom"},
-    {IDC_STANDARD_CHARISMA,         &fields::charisma,        AbilityCap,         {},                 EK::NumberEdit,  SR::Plain,                 "charisma"},
-    {IDC_STANDARD_RACIAL_ENEMY,     &fields::racialEnemy,     0,                  RacialEnemyChoices, EK::ChoiceList,  SR::IfRangerChosen,        "racialEnemy"},
-    {IDC_STANDARD_SPECIALIST,       &fields::specialist,      0,                  SpecialistChoices,  EK::ChoiceList,  SR::IfMageChosen,          "specialist"},
+    {IDC_STANDARD_MALE,             &fields::gender,          0,                  {},                 EntryKind::GenderRadio, StoreRule::Plain,                 "gender"},
+    {IDC_STANDARD_RACE,             &fields::race,            0,                  RaceChoices,        EntryKind::ChoiceList,  StoreRule::UnlessNone,            "race"},
+    {IDC_STANDARD_CLASS,            &fields::charClass,       0,                  ClassChoices,       EntryKind::ChoiceList,  StoreRule::UnlessNone,            "charClass"},
+    {IDC_STANDARD_ALIGNMENT,        &fields::alignment,       0,                  AlignmentChoices,   EntryKind::ChoiceList,  StoreRule::UnlessNone,            "alignment"},
+    {IDC_STANDARD_STRENGTH,         &fields::strength,        AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "strength"},
+    {IDC_STANDARD_STRENGTH_PERCENT, &fields::strengthPercent, StrengthPercentCap, {},                 EntryKind::NumberEdit,  StoreRule::IfExceptionalStrength, "strengthPercent"},
+    {IDC_STANDARD_DEXTERITY,        &fields::dexterity,       AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "dexterity"},
+    {IDC_STANDARD_CONSTITUTION,     &fields::constitution,    AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "constitution"},
+    {IDC_STANDARD_INTELLIGENCE,     &fields::intelligence,    AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "intelligence"},
+    {IDC_STANDARD_WISDOM,           &fields::wisdom,          AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "wisdom"},
+    {IDC_STANDARD_CHARISMA,         &fields::charisma,        AbilityCap,         {},                 EntryKind::NumberEdit,  StoreRule::Plain,                 "charisma"},
+    {IDC_STANDARD_RACIAL_ENEMY,     &fields::racialEnemy,     0,                  RacialEnemyChoices, EntryKind::ChoiceList,  StoreRule::IfRangerChosen,        "racialEnemy"},
+    {IDC_STANDARD_SPECIALIST,       &fields::specialist,      0,                  SpecialistChoices,  EntryKind::ChoiceList,  StoreRule::IfMageChosen,          "specialist"},
     // clang-format on
 };
 
 // The thief skills in the order of their base fields; the proficiency IDs do not follow the
 // fields' order, and the hit point edit's ID lies among theirs.
-//   id                          field                     cap                choices             kind            store               name
+//   id                          field                     cap                choices             kind                   store                      name
 inline constexpr PageControl SpecialControls[] = {
     // clang-format off
-    {IDC_SPECIAL_OPEN_LOCKS,     &fields::openLocksBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "OpenLocks"},
-    {IDC_SPECIAL_STEALTH,        &fields::stealthBase,     EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "Stealth"},
-    {IDC_SPECIAL_FIND_TRAPS,     &fields::findTrapsBase,   EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "FindTraps"},
-    {IDC_SPECIAL_PICK_POCKETS,   &fields::pickPocketsBase, EffectiveSkillCap, {},                 EK::NumberEdit, SR::EffectiveSkill, "PickPockets"},
-    {IDC_SPECIAL_LONG_SWORD,     &fields::profLongSword,   ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profLongSword"},
-    {IDC_SPECIAL_SHORT_SWORD,    &fields::profShortSword,  ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profShortSword"},
-    {IDC_SPECIAL_BOW,            &fields::profBow,         ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profBow"},
-    {IDC_SPECIAL_SPEAR,          &fields::profSpear,       ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profSpear"},
-    {IDC_SPECIAL_BLUNT,          &fields::profBlunt,       ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profBlunt"},
-    {IDC_SPECIAL_SPIKED,         &fields::profSpiked,      ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profSpiked"},
-    {IDC_SPECIAL_AXE,            &fields::profAxe,         ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profAxe"},
-    {IDC_SPECIAL_MISSILE,        &fields::profMissile,     ProficiencyCap,    {},                 EK::NumberEdit, SR::Plain,          "profMissile"},
-    {IDC_SPECIAL_ATTACKS,        &fields::numAttacks,      AttacksCap,        {},                 EK::NumberEdit, SR::Plain,          "numAttacks"},
-    {IDC_SPECIAL_HIT_POINTS,     &fields::maxHitPoints,    HitPointCap,       {},                 EK::NumberEdit, SR::BothHitPoints,  "maxHitPoints"},
-    {IDC_SPECIAL_PLAYER_MODEL,   &fields::playerModel,     0,                 PlayerModelChoices, EK::ChoiceList, SR::Plain,          "playerModel"},
-    {IDC_SPECIAL_MAX_QUANTITIES, nullptr,                  0,                 {},                 EK::CheckBox,   SR::Plain,          "maxQuantities"},
+    {IDC_SPECIAL_OPEN_LOCKS,     &fields::openLocksBase,   EffectiveSkillCap, {},                 EntryKind::NumberEdit, StoreRule::EffectiveSkill, "OpenLocks"},
+    {IDC_SPECIAL_STEALTH,        &fields::stealthBase,     EffectiveSkillCap, {},                 EntryKind::NumberEdit, StoreRule::EffectiveSkill, "Stealth"},
+    {IDC_SPECIAL_FIND_TRAPS,     &fields::findTrapsBase,   EffectiveSkillCap, {},                 EntryKind::NumberEdit, StoreRule::EffectiveSkill, "FindTraps"},
+    {IDC_SPECIAL_PICK_POCKETS,   &fields::pickPocketsBase, EffectiveSkillCap, {},                 EntryKind::NumberEdit, StoreRule::EffectiveSkill, "PickPockets"},
+    {IDC_SPECIAL_LONG_SWORD,     &fields::profLongSword,   ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profLongSword"},
+    {IDC_SPECIAL_SHORT_SWORD,    &fields::profShortSword,  ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profShortSword"},
+    {IDC_SPECIAL_BOW,            &fields::profBow,         ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profBow"},
+    {IDC_SPECIAL_SPEAR,          &fields::profSpear,       ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profSpear"},
+    {IDC_SPECIAL_BLUNT,          &fields::profBlunt,       ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profBlunt"},
+    {IDC_SPECIAL_SPIKED,         &fields::profSpiked,      ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profSpiked"},
+    {IDC_SPECIAL_AXE,            &fields::profAxe,         ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profAxe"},
+    {IDC_SPECIAL_MISSILE,        &fields::profMissile,     ProficiencyCap,    {},                 EntryKind::NumberEdit, StoreRule::Plain,          "profMissile"},
+    {IDC_SPECIAL_ATTACKS,        &fields::numAttacks,      AttacksCap,        {},                 EntryKind::NumberEdit, StoreRule::Plain,          "numAttacks"},
+    {IDC_SPECIAL_HIT_POINTS,     &fields::maxHitPoints,    HitPointCap,       {},                 EntryKind::NumberEdit, StoreRule::BothHitPoints,  "maxHitPoints"},
+    {IDC_SPECIAL_PLAYER_MODEL,   &fields::playerModel,     0,                 PlayerModelChoices, EntryKind::ChoiceList, StoreRule::Plain,          "playerModel"},
+    {IDC_SPECIAL_MAX_QUANTITIES, nullptr,                  0,                 {},                 EntryKind::CheckBox,   StoreRule::Plain,          "maxQuantities"},
     // clang-format on
 };
 
 // THAC0 sits between the saves and lore; the level edits do not follow their IDs (level1 is the
 // left one, level2 the middle one).
-//   id                           field                   cap       choikind            store      name
+//   id                           field                   cap       choices kind               store             name
 inline constexpr PageControl AdvancedControls[] = {
     // clang-format off
-    {IDC_ADVANCED_SAVE_DEATH,     &fields::saveDeath,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveDeath"},
-    {IDC_ADVANCED_SAVE_WANDS,     &fields::saveWands,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveWands"},
-    {IDC_ADVANCED_SAVE_POLYMORPH, &fields::savePolymorph, SaveCap,  {}, EK::NumberEdit, SR::Plain, "savePolymorph"},
-    {IDC_ADVANCED_SAVE_BREATH,    &fields::saveBreath,    SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveBreath"},
-    {IDC_ADVANCED_SAVE_SPELL,     &fields::saveSpell,     SaveCap,  {}, EK::NumberEdit, SR::Plain, "saveSpell"},
-    {IDC_ADVANCED_THAC0,          &fields::thac0,         0,        {}, EK::SignedEdit, SR::Plain, "thac0"},
-    {IDC_ADVANCED_LORE,           &fields::lore,          LoreCap,  {}, EK::NumberEdit, SR::Plain, "lore"},
-    {IDC_ADVANCED_LEVEL1,         &fields::level1,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level1"},
-    {IDC_ADVANCED_LEVEL2,         &fields::level2,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level2"},
-    {IDC_ADVANCED_LEVEL3,         &fields::level3,        LevelCap, {}, EK::NumberEdit, SR::Plain, "level3"},
+    {IDC_ADVANCED_SAVE_DEATH,     &fields::saveDeath,     SaveCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "saveDeath"},
+    {IDC_ADVANCED_SAVE_WANDS,     &fields::saveWands,     SaveCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "saveWands"},
+    {IDC_ADVANCED_SAVE_POLYMORPH, &fields::savePolymorph, SaveCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "savePolymorph"},
+    {IDC_ADVANCED_SAVE_BREATH,    &fields::saveBreath,    SaveCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "saveBreath"},
+    {IDC_ADVANCED_SAVE_SPELL,     &fields::saveSpell,     SaveCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "saveSpell"},
+    {IDC_ADVANCED_THAC0,          &fields::thac0,         0,        {}, EntryKind::SignedEdit, StoreRule::Plain, "thac0"},
+    {IDC_ADVANCED_LORE,           &fields::lore,          LoreCap,  {}, EntryKind::NumberEdit, StoreRule::Plain, "lore"},
+    {IDC_ADVANCED_LEVEL1,         &fields::level1,        LevelCap, {}, EntryKind::NumberEdit, StoreRule::Plain, "level1"},
+    {IDC_ADVANCED_LEVEL2,         &fields::level2,        LevelCap, {}, EntryKind::NumberEdit, StoreRule::Plain, "level2"},
+    {IDC_ADVANCED_LEVEL3,         &fields::level3,        LevelCap, {}, EntryKind::NumberEdit, StoreRule::Plain, "level3"},
     // clang-format on
 };
 

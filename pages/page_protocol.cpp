@@ -20,10 +20,6 @@ const PageControl& RowOf(std::span<const PageControl> table, int id) {
   return *std::find_if(table.begin(), table.end(), [id](const PageControl& row) { return row.id == id; });
 }
 
-std::uint8_t Byte(const CharacterImage& image, const Field& field) {
-  return static_cast<std::uint8_t>(FieldValue(image, field));
-}
-
 const ThiefSkillInfo& SkillStoredIn(const Field& base) {
   return *std::find_if(std::begin(ThiefSkills), std::end(ThiefSkills),
                        [&base](const ThiefSkillInfo& skill) { return skill.base == &base; });
@@ -49,10 +45,7 @@ void ReloadControl(HWND page, const CharacterImage& image, const PageControl& co
     case EntryKind::NumberEdit:
       if (control.store == StoreRule::EffectiveSkill) {
         const ThiefSkillInfo& skill = SkillStoredIn(*control.field);
-        SetDlgItemInt(page, control.id,
-                      ThiefSkillEffective(skill.skill, Byte(image, *skill.base), Byte(image, fields::race),
-                                          Byte(image, fields::dexterity)),
-                      FALSE);
+        SetDlgItemInt(page, control.id, StoredEffectiveSkill(image, skill), FALSE);
       } else {
         SetDlgItemInt(page, control.id, static_cast<UINT>(FieldValue(image, *control.field)), FALSE);
       }
@@ -83,8 +76,7 @@ void StoreNumber(HWND page, CharacterImage& image, const PageControl& control, s
     case StoreRule::EffectiveSkill: {
       const ThiefSkillInfo& skill = SkillStoredIn(*control.field);
       const auto effective = static_cast<std::uint8_t>(TypedNumber(page, control.id, control.cap));
-      StoreField(image, *skill.base,
-                 ThiefSkillBase(skill.skill, effective, Byte(image, fields::race), Byte(image, fields::dexterity)));
+      StoreEffectiveSkill(image, skill, effective);
       break;
     }
     case StoreRule::BothHitPoints: {

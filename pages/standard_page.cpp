@@ -25,10 +25,6 @@ CharacterImage* Image() {
   return image ? &*image : nullptr;
 }
 
-std::uint8_t Byte(const CharacterImage& image, const Field& field) {
-  return static_cast<std::uint8_t>(FieldValue(image, field));
-}
-
 void FillPage(HWND page) { FillChoiceLists(page, StandardControls, FillOrder); }
 
 void ReloadPage(HWND page) {
@@ -44,11 +40,10 @@ struct KeptSkills {
 
 KeptSkills EffectiveSkills(const CharacterImage& image) {
   KeptSkills kept;
-  for (const ThiefSkillInfo& skill : ThiefSkills) kept.any |= Byte(image, *skill.base) != 0;
+  for (const ThiefSkillInfo& skill : ThiefSkills) kept.any |= FieldValue(image, *skill.base) != 0;
   if (kept.any)
     for (const ThiefSkillInfo& skill : ThiefSkills)
-      kept.effective[static_cast<std::size_t>(skill.skill)] = ThiefSkillEffective(
-          skill.skill, Byte(image, *skill.base), Byte(image, fields::race), Byte(image, fields::dexterity));
+      kept.effective[static_cast<std::size_t>(skill.skill)] = StoredEffectiveSkill(image, skill);
   return kept;
 }
 
@@ -56,9 +51,7 @@ KeptSkills EffectiveSkills(const CharacterImage& image) {
 void KeepEffectiveSkills(CharacterImage& image, const KeptSkills& kept) {
   if (!kept.any) return;
   for (const ThiefSkillInfo& skill : ThiefSkills)
-    StoreField(image, *skill.base,
-               ThiefSkillBase(skill.skill, kept.effective[static_cast<std::size_t>(skill.skill)],
-                              Byte(image, fields::race), Byte(image, fields::dexterity)));
+    StoreEffectiveSkill(image, skill, kept.effective[static_cast<std::size_t>(skill.skill)]);
 }
 
 // Two steps: store the controls into their fields, then keep the effective thief skills that the

@@ -19,6 +19,11 @@ int TotalAdjustment(ThiefSkill skill, std::uint8_t race, std::uint8_t dexterity)
   return RaceRow(race).*info.column + DexRow(dexterity).*info.column + info.constant;
 }
 
+// A field as the conversions take it: one byte of the file, whatever the field's width.
+std::uint8_t Byte(const CharacterImage& image, const Field& field) {
+  return static_cast<std::uint8_t>(FieldValue(image, field));
+}
+
 }  // namespace
 
 // The sums are formed in int and reduced once; conversion to an unsigned byte is modulo 256.
@@ -28,4 +33,14 @@ std::uint8_t ThiefSkillEffective(ThiefSkill skill, std::uint8_t base, std::uint8
 
 std::uint8_t ThiefSkillBase(ThiefSkill skill, std::uint8_t effective, std::uint8_t race, std::uint8_t dexterity) {
   return static_cast<std::uint8_t>(effective - TotalAdjustment(skill, race, dexterity));
+}
+
+std::uint8_t StoredEffectiveSkill(const CharacterImage& image, const ThiefSkillInfo& skill) {
+  return ThiefSkillEffective(skill.skill, Byte(image, *skill.base), Byte(image, fields::race),
+                             Byte(image, fields::dexterity));
+}
+
+void StoreEffectiveSkill(CharacterImage& image, const ThiefSkillInfo& skill, std::uint8_t effective) {
+  StoreField(image, *skill.base,
+             ThiefSkillBase(skill.skill, effective, Byte(image, fields::race), Byte(image, fields::dexterity)));
 }

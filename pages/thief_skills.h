@@ -111,3 +111,10 @@ std::uint8_t ThiefSkillEffective(ThiefSkill skill, std::uint8_t base, std::uint8
 // Returns the base byte to store for a shown value 0..255; the exact inverse of ThiefSkillEffective
 // for the same race and Dexterity.
 std::uint8_t ThiefSkillBase(ThiefSkill skill, std::uint8_t effective, std::uint8_t race, std::uint8_t dexterity);
+
+// The value the Special page shows for skill: its base in image, with the race and Dexterity
+// image stores.
+std::uint8_t StoredEffectiveSkill(const CharacterImage& image, const ThiefSkillInfo& skill);
+
+// Stores skill's base so that it shows as effective beside the race and Dexterity image stores.
+void StoreEffectiveSkill(CharacterImage& image, const ThiefSkillInfo& skill, std::uint8_t effective);

@@ -1,7 +1,6 @@
 // Accessible names from the layout of a dialog: the label line level with a control, the smallest
 // group box around it, a button's text without its mnemonic; the table of program names first.
 #include "platform/accessible_names.h"
-#include "platform/mirror_kit.h"
 
 #include "resources/accessible_names.h"
 #include "resources/dialog_templates.h"
@@ -13,9 +12,11 @@ namespace {
 
 // A label's lines lie one font height, 8 dialog units, apart.
 constexpr int LineHeight = 8;
+// A closed drop-down list is one text line and its border high, whatever height its list drops to.
+constexpr int ClosedListHeight = 12;
 
 int ShownHeight(HWND control) {
-  return control->control == ControlKind::ComboBox ? std::min(control->cy, kit::ClosedListHeight) : control->cy;
+  return control->control == ControlKind::ComboBox ? std::min(control->cy, ClosedListHeight) : control->cy;
 }
 
 std::string StripMnemonic(const std::string& text) {

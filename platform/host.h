@@ -15,15 +15,11 @@
 #include "platform/window_classes.h"    // ClassIconOf
 #include "platform/windows.h"
 #include "platform/windows_internal.h"  // IsTopLevelWindow, IsPopupDialog, IsTabControlWindow
+#include "platform/xpm.h"               // DecodeXpm, for a host whose toolkit reads no XPM
+#include "resources/art.h"              // IconXpm, BitmapXpm: the art a host draws with
 
 #include <string>
 #include <string_view>
-
-// The program's version, from the build (the CMake project's version).
-#ifndef SKALDRUN_VERSION
-#error "the build defines SKALDRUN_VERSION"
-#endif
-constexpr std::string_view ProgramVersion = SKALDRUN_VERSION;
 
 // The desktop's size where no host reports one, and a host's answer when its screen tells none.
 constexpr int DefaultDesktopWidth = 1024;

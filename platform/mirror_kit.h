@@ -140,8 +140,6 @@ struct Units {
 
 // A control's place and size as its template gives it.
 Units ControlUnits(HWND control);
-// A closed drop-down list is one text line and its border high, whatever height its list drops to.
-constexpr int ClosedListHeight = 12;
 // The icon control takes the icon's size, in pixels, whatever its template says.
 constexpr int IconControlPixels = 32;
 // The icons a host makes from the program's art, by resource number.

@@ -18,7 +18,6 @@ struct RECT {
 };
 
 // Window styles of top-level windows.
-constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
@@ -33,8 +32,9 @@ constexpr int FrameWidth = 4;  // each side, and the bottom
 constexpr int CaptionHeight = 19;
 constexpr int MenuBarHeight = 19;
 
+// Windows' record less cbSize, its version stamp, which the layer has only one version of and
+// never read.
 struct WNDCLASSEXA {
-  UINT cbSize = 0;
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
   int cbClsExtra = 0;

@@ -3,8 +3,6 @@
 
 #include "resources/resource.h"
 
-#include <iterator>
-
 namespace {
 
 // template      id                              name                   overLabel
@@ -16,7 +14,6 @@ constexpr ControlName ControlNames[] = {
     {IDD_ADVANCED, IDC_ADVANCED_LEVEL3,           "Level, third class",  false},
     // clang-format on
 };
-static_assert(std::size(ControlNames) == 4);
 
 }  // namespace
 

@@ -125,7 +125,7 @@ constexpr DialogItem AdvancedPageItems[] = {
 //   id              kind             text                                  x    y   cx   cy  style               exStyle
 constexpr DialogItem AboutBoxItems[] = {
     // clang-format off
-    {IDC_ABOUT_OK,   CK::PushButton,  "Skaldrun v2.1",                     52,  20,  80,  20,
+    {IDC_ABOUT_OK,   CK::PushButton,  "Skaldrun v" SKALDRUN_VERSION,       52,  20,  80,  20,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,                             WS_EX_TRANSPARENT},
     {IDC_ABOUT_LOGO, CK::IconStatic,  "102",                               19,  20,  21,  20,
      WS_CHILD | WS_VISIBLE | SS_ICON,                                                   WS_EX_TRANSPARENT},

@@ -10,12 +10,24 @@ namespace {
 
 constexpr int MainWindowWidth = 422;
 constexpr int MainWindowHeight = 389;
+// The height the window is placed as if it had: it stands a little below the desktop's middle.
+constexpr int PlacedHeight = 327;
 constexpr DWORD MainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
 static_assert(MainWindowStyle == 0xCE0000);
 
 constexpr int LogoSize = 32;
 
 }  // namespace
+
+// The distance of the desktop's middle from the window's, across and down, as the offset.
+WindowPlacement PlaceMainWindow(int width, int height) {
+  constexpr int ownHalfWidth = MainWindowWidth / 2;
+  constexpr int ownHalfHeight = PlacedHeight / 2;
+  const int halfWidth = width / 2;
+  const int halfHeight = height / 2;
+  return {width > MainWindowWidth ? halfWidth - ownHalfWidth : ownHalfWidth - halfWidth,
+          height > PlacedHeight ? halfHeight - ownHalfHeight : ownHalfHeight - halfHeight};
+}
 
 ShellState& Shell() {
   static ShellState state;
@@ -25,13 +37,6 @@ ShellState& Shell() {
 AboutState& About() {
   static AboutState state;
   return state;
-}
-
-WindowPlacement PlaceMainWindow(int width, int height) {
-  // 211 is half the window's width; 163 is not half its height, so the window sits a little low.
-  const int halfWidth = width / 2;
-  const int halfHeight = height / 2;
-  return {width > 422 ? halfWidth - 211 : 211 - halfWidth, height > 327 ? halfHeight - 163 : 163 - halfHeight};
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand) {
@@ -44,7 +49,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
   if (commandLine != nullptr && commandLine[0] != '\0') SplitStartupPath(commandLine);
 
   WNDCLASSEXA windowClass;
-  windowClass.cbSize = 48;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconA(instance, IDI_PROGRAM);

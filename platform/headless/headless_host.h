@@ -5,7 +5,7 @@
 // and the desktop is as large as the script says.
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/host.h"
 
 #include <functional>
 #include <string>

@@ -9,8 +9,6 @@
 #include "platform/qt/mirror.h"
 #include "platform/qt/qt_host.h"
 
-#include "resources/art.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>

@@ -6,8 +6,6 @@
 #include "platform/qt/host_internal.h"
 #include "platform/mirror_kit.h"
 
-#include "platform/dialogs.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>

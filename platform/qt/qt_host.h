@@ -3,7 +3,7 @@
 // of the program; everything it shows comes from the layer's records.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/host.h"
 
 class QFont;
 class QWidget;

@@ -8,8 +8,6 @@
 
 #include "platform/host.h"
 #include "platform/mirror_kit.h"
-#include "platform/xpm.h"
-#include "resources/art.h"
 
 #include <algorithm>
 

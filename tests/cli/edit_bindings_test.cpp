@@ -38,7 +38,7 @@ const DialogItem* FindItem(int tab, int id) {
 TEST(EditBindings, NameTheControlsTheirPagesHave) {
   for (const EditBinding& binding : EditBindings) {
     SCOPED_TRACE(binding.name);
-    const DialogItem* item = FindItem(binding.tab, binding.control);
+    const DialogItem* item = FindItem(binding.tab, binding.id);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->kind, ExpectedKind(binding.kind));
     // A number-only edit is exactly one whose template refuses anything but digits.
@@ -66,7 +66,7 @@ TEST(EditBindings, ComeFromTheTablesThePagesWalk) {
       ASSERT_LT(next, std::size(EditBindings));
       EXPECT_EQ(EditBindings[next].name, control.name);
       EXPECT_EQ(EditBindings[next].tab, static_cast<int>(tab));
-      EXPECT_EQ(EditBindings[next].control, control.id);
+      EXPECT_EQ(EditBindings[next].id, control.id);
       ++next;
     }
   }
@@ -81,7 +81,7 @@ TEST(EditBindings, ListsHoldTheEntriesTheirPagesFill) {
     for (const EditBinding& binding : EditBindings) {
       if (binding.tab != static_cast<int>(tab) || binding.kind != EntryKind::ChoiceList) continue;
       SCOPED_TRACE(binding.name);
-      const HWND list = GetDlgItem(page, binding.control);
+      const HWND list = GetDlgItem(page, binding.id);
       ASSERT_EQ(list->items.size(), binding.choices.size());
       for (std::size_t i = 0; i < binding.choices.size(); ++i) {
         EXPECT_EQ(list->items[i].text, binding.choices[i].name);

@@ -187,14 +187,14 @@ TEST_F(PageProtocolTest, EveryUnnamedByteSurvivesAllThreePages) {
 // named, before the one control named or last; "Female" keeps beside "Male", and a list enabled
 // only by SyncDependentControls is on no enable list.
 TEST(EnableListMoving, MovesTheNamedControlsAheadOfOneOrLast) {
-  //   id                 field    cap choices kind              store               name
+  //   id                 field    cap choices kind                     store                      name
   constexpr PageControl Table[] = {
       // clang-format off
-      {1,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "one"},
-      {IDC_STANDARD_MALE, nullptr, 0,  {},     EK::GenderRadio,  SR::Plain,          "gender"},
-      {3,                 nullptr, 0,  {},     EK::ChoiceList,   SR::IfRangerChosen, "dependent"},
-      {4,                 nullptr, 0,  {},     EK::ChoiceList,   SR::Plain,          "list"},
-      {5,                 nullptr, 0,  {},     EK::NumberEdit,   SR::Plain,          "five"},
+      {1,                 nullptr, 0,  {},     EntryKind::NumberEdit,   StoreRule::Plain,          "one"},
+      {IDC_STANDARD_MALE, nullptr, 0,  {},     EntryKind::GenderRadio,  StoreRule::Plain,          "gender"},
+      {3,                 nullptr, 0,  {},     EntryKind::ChoiceList,   StoreRule::IfRangerChosen, "dependent"},
+      {4,                 nullptr, 0,  {},     EntryKind::ChoiceList,   StoreRule::Plain,          "list"},
+      {5,                 nullptr, 0,  {},     EntryKind::NumberEdit,   StoreRule::Plain,          "five"},
       // clang-format on
   };
   constexpr int Male = IDC_STANDARD_MALE;

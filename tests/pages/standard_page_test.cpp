@@ -189,10 +189,7 @@ TEST_F(StandardPageTest, ClassOutsideTheTableEnablesNeitherListAndStoresNeither)
 
 std::vector<int> Effective(const CharacterImage& image) {
   std::vector<int> values;
-  for (const ThiefSkillInfo& skill : ThiefSkills)
-    values.push_back(ThiefSkillEffective(skill.skill, static_cast<std::uint8_t>(FieldValue(image, *skill.base)),
-                                         static_cast<std::uint8_t>(FieldValue(image, fields::race)),
-                                         static_cast<std::uint8_t>(FieldValue(image, fields::dexterity))));
+  for (const ThiefSkillInfo& skill : ThiefSkills) values.push_back(StoredEffectiveSkill(image, skill));
   return values;
 }
 

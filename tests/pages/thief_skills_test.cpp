@@ -1,9 +1,13 @@
 // The thief-skill tables and the conversions between stored base and shown effective value.
 #include "pages/thief_skills.h"
 
+#include "tests/support/character_builder.h"
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -114,6 +118,26 @@ TEST(ThiefSkills, EveryTripleRoundTripsBothWays) {
         }
     EXPECT_EQ(mismatches, 0) << ThiefSkillRecord(skill).caption << ": first at value " << firstValue << ", race "
                              << firstRace << ", Dexterity " << firstDex;
+  }
+}
+
+// On an image the pair reads the race and Dexterity it stores (an Elf of Dexterity 18 and the
+// other way round give different values), and the store writes the one base byte.
+TEST(ThiefSkills, OnAnImageUseTheStoredRaceAndDexterityAndWriteOnlyTheBase) {
+  const std::uint8_t Dexterity = 18;
+  for (ThiefSkill skill : AllSkills) {
+    const ThiefSkillInfo& info = ThiefSkillRecord(skill);
+    CharacterImage image = MakeCharacter({{&fields::race, Elf}, {&fields::dexterity, Dexterity}, {info.base, 7}});
+    EXPECT_EQ(StoredEffectiveSkill(image, info), ThiefSkillEffective(skill, 7, Elf, Dexterity)) << info.caption;
+
+    const std::vector<std::uint8_t> before = image.bytes;
+    StoreEffectiveSkill(image, info, 200);
+    EXPECT_EQ(StoredEffectiveSkill(image, info), 200) << info.caption;
+    EXPECT_EQ(image.bytes[info.base->offset], ThiefSkillBase(skill, 200, Elf, Dexterity)) << info.caption;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i == info.base->offset) continue;
+      EXPECT_EQ(image.bytes[i], before[i]) << info.caption << ": byte " << i;
+    }
   }
 }
 

@@ -14,7 +14,6 @@ using PlacementTest = LayerTest;
 HWND MainWindowAt(int x, int y) {
   static const bool registered = [] {
     WNDCLASSEXA windowClass;
-    windowClass.cbSize = 48;
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "Skaldrun Placement";
     return RegisterClassExA(&windowClass) != 0;

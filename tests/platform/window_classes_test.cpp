@@ -57,7 +57,6 @@ class WindowClassTest : public LayerTest {
 
   static ATOM Register(int menuId) {
     WNDCLASSEXA windowClass;
-    windowClass.cbSize = 48;
     windowClass.lpfnWndProc = CreatingProc;
     windowClass.lpszMenuName = menuId;
     windowClass.lpszClassName = TestClass;

@@ -104,10 +104,7 @@ bool HasCode(const Table& table, std::int64_t code) {
 }
 
 std::uint8_t Effective(int skill, const CharacterImage& image) {
-  const ThiefSkillInfo& info = ThiefSkills[skill];
-  return ThiefSkillEffective(info.skill, static_cast<std::uint8_t>(FieldValue(image, *info.base)),
-                             static_cast<std::uint8_t>(FieldValue(image, fields::race)),
-                             static_cast<std::uint8_t>(FieldValue(image, fields::dexterity)));
+  return StoredEffectiveSkill(image, ThiefSkills[skill]);
 }
 
 bool AllBasesZero(const CharacterImage& image) {

@@ -54,7 +54,6 @@ HWND StartPagesAt(int tab, int x, int y) {
   StopPages();
   static const bool registered = [] {
     WNDCLASSEXA windowClass;
-    windowClass.cbSize = 48;
     windowClass.lpfnWndProc = MainProc;
     windowClass.hIcon = LoadIconA(nullptr, IDI_PROGRAM);
     windowClass.lpszMenuName = IDR_MAIN_MENU;
