@@ -154,9 +154,6 @@ int Rounded(int numerator, int denominator) {
 int XToPixels(int x) { return Rounded(x * baseWidth, 4); }
 int YToPixels(int y) { return Rounded(y * baseHeight, 8); }
 
-// The page's height of a closed drop-down list: one line of text with its border.
-int ClosedListPixels() { return YToPixels(kit::ClosedListHeight); }
-
 Kind KindOf(HWND window) {
   if (IsTopLevelWindow(window)) return KindFrame;
   if (IsPopupDialog(window)) return KindPopup;
@@ -185,7 +182,9 @@ Place PlaceOf(HWND window) {
   if (window->kind == WindowKind::Control && window->control != ControlKind::TabControl) {
     const kit::Units units = kit::ControlUnits(window);
     Place place{XToPixels(units.x), YToPixels(units.y), XToPixels(units.cx), YToPixels(units.cy)};
-    if (window->control == ControlKind::ComboBox) place.height = ClosedListPixels();
+    // A closed drop-down list is as high as the browser draws one (0: the page leaves it so),
+    // whatever height its template gives the list it drops.
+    if (window->control == ControlKind::ComboBox) place.height = 0;
     if (window->control == ControlKind::IconStatic) place.width = place.height = kit::IconControlPixels;
     return place;
   }

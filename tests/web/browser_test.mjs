@@ -419,3 +419,22 @@ test("File Exit ends the editing: the window goes and the page says how to start
   assert.equal(await page.title(), "Skaldrun");
   await page.context().close();
 });
+
+test("the About box's logo moves on its canvas, and its button closes it", async () => {
+  const page = await open("none");
+  await menu(page, "?", "About");
+  const logo = page.locator(".popup canvas");
+  await logo.waitFor();
+  const frame = () => logo.evaluate(canvas => {
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let sum = 0;
+    for (let i = 0; i < pixels.length; ++i) sum = (sum * 31 + pixels[i]) >>> 0;
+    return sum;
+  });
+  const seen = new Set([await frame()]);
+  await until("the logo never moved", async () => { seen.add(await frame()); return seen.size >= 3; });
+  await page.locator(".popup").getByRole("button").click();
+  await page.locator(".popup").waitFor({state: "detached"});
+  onlyOwnRequests(page);
+  await page.context().close();
+});

@@ -70,7 +70,7 @@ function SkaldrunPage(module) {
     element.style.left = x + "px";
     element.style.top = y + "px";
     element.style.width = width + "px";
-    element.style.height = height + "px";
+    element.style.height = height > 0 ? height + "px" : "";
   }
 
   function make(tag, className, parent) {
