@@ -65,6 +65,8 @@ async function open(pickers = "none", at = origin) {
   page.errors = [];
   page.on("request", request => page.requests.push(request.url()));
   page.on("pageerror", error => page.errors.push(error.message));
+  // The browser's own complaints: a file missing, or something the page's policy refused.
+  page.on("console", message => { if (message.type() === "error") page.errors.push(message.text()); });
   await context.addInitScript(mode => {
     if (mode === "none") {
       delete window.showOpenFilePicker;
