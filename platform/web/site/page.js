@@ -484,15 +484,17 @@ function SkaldrunPage(module) {
     const record = shown.get(handle);
     if (!record) return;
     if (record.kind === Kinds.frame) {
-      // The page's own icon, made once.
+      // The page's own icon, made once, after the first frame: making a PNG of it takes a while.
       const canvas = document.createElement("canvas");
       canvas.width = canvas.height = size;
       const context = canvas.getContext("2d");
       const image = context.createImageData(size, size);
       copyPixels(image, address, size * size);
       context.putImageData(image, 0, 0);
-      const link = document.getElementById("page-icon");
-      if (link) link.href = canvas.toDataURL("image/png");
+      setTimeout(() => {
+        const link = document.getElementById("page-icon");
+        if (link) link.href = canvas.toDataURL("image/png");
+      }, 500);
       return;
     }
     const image = imageFor(record, size, size);
