@@ -440,3 +440,31 @@ test("the About box's logo moves on its canvas, and its button closes it", async
   onlyOwnRequests(page);
   await page.context().close();
 });
+
+test("the keyboard as the browser gives it: Tab moves between the controls, keys pick and check", async () => {
+  const page = await open("none");
+  await openWithInput(page, ranger);
+  await captionIs(page, "Skaldrun - [ranger.chr]");
+  // In the template's order, which is the controls' order on the page: Male comes before Female.
+  await page.getByRole("radio", {name: "Female", exact: true}).focus();
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Male");
+  await page.keyboard.press("Space");
+  await until("Space on Male never checked it", () => page.getByRole("radio", {name: "Male", exact: true}).isChecked());
+  assert.equal(await page.getByRole("radio", {name: "Female", exact: true}).isChecked(), false);
+  const race = page.getByRole("combobox", {name: "Race", exact: true});
+  await race.focus();
+  const before = await race.inputValue();
+  await page.keyboard.press("ArrowDown");
+  await until("ArrowDown on Race never picked another entry", async () => (await race.inputValue()) !== before);
+  const edit = page.getByRole("textbox", {name: "Dex:", exact: true});
+  await edit.focus();
+  await page.keyboard.press("End");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type("5");
+  await until("Dex: never showed 15", async () => (await edit.inputValue()) === "15");
+  // A letter in a number-only edit is refused by the program, and the edit shows its text again.
+  await page.keyboard.type("x");
+  await until("Dex: kept a letter", async () => (await edit.inputValue()) === "15");
+  await page.context().close();
+});
