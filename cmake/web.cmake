@@ -23,3 +23,16 @@ target_link_options(skaldrun PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS
   -sDYNAMIC_EXECUTION=0
 )
+
+# The file seam's own tests, run under node by tests/web/run.sh, on GoogleTest built from Debian's
+# sources (package googletest), as the Windows build does.
+option(SKALDRUN_WEB_TESTS "Build the web file seam's tests, to run under node" OFF)
+if(SKALDRUN_WEB_TESTS)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_executable(file_access_web_test tests/web/file_access_web_test.cpp)
+  target_link_libraries(file_access_web_test PRIVATE skaldrun_document GTest::gtest_main)
+  target_link_options(file_access_web_test PRIVATE -sASYNCIFY -sENVIRONMENT=node -sEXIT_RUNTIME)
+endif()

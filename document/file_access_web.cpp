@@ -1,12 +1,13 @@
 // Files in a web browser. The page puts every file a person opens into the program's own memory
 // file system (emscripten's) under a name of its own, and the program reads it there with the
-// ordinary POSIX calls. A replacement hands the new bytes to the page first, which writes them where
-// the browser lets it (the person's file, a download, the origin's private storage for the
-// program's own name), and only once the page has them is the copy in memory replaced, so a failed
-// write leaves both as they were. The rules of file_access.h that hold here: 2 (nothing is made
-// for a name the page may not write), 3, 5 and 6 inside the memory file system (a whole new file
-// beside the target, renamed over it) and 8; the page's own writes are whole or nothing, as the
-// browser's writable file streams are (written beside the file and moved into place on close).
+// ordinary POSIX calls. A replacement writes the new content whole beside the copy in memory, then
+// hands it to the page, which writes it where the browser lets it (the person's file, a download,
+// the origin's private storage for the program's own name); only once the page has it does it take
+// the copy's place, so a failed write leaves both as they were. The rules of file_access.h that hold here: 3, 5 and 6 inside the
+// memory file system (a whole new file beside the target, renamed over it once the page has the
+// bytes) and 8; the page's own writes are whole or nothing, as the browser's writable file streams
+// are (written beside the file and moved into place on close), and a file the page may not write
+// is refused as rule 2 refuses one.
 #include "document/file_access.h"
 
 #include <emscripten.h>
@@ -51,18 +52,15 @@ bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size) {
   return written == size;
 }
 
-// The new content beside the target, then in its place: the page has the bytes already.
-ReplaceResult ReplaceInMemory(const std::string& path, const std::uint8_t* data, std::uint32_t size) {
-  const std::string partial = path + ".skaldrun-partial";
+// The new content whole beside the target, in the memory file system: a write there that fails
+// (the program's memory full) fails before the page is given anything.
+ReplaceResult WritePartial(const std::string& partial, const std::uint8_t* data, std::uint32_t size) {
+  if (FileStepFails(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
   const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return ReplaceResult::OpenFailed;
+  if (fd < 0) return ReplaceResult::OpenFailed;  // no file can be made beside it
   const bool whole = WriteAll(fd, data, size) && !FileStepFails(FileStep::Flush);
   ::close(fd);
-  if (!whole || FileStepFails(FileStep::Commit) || ::rename(partial.c_str(), path.c_str()) != 0) {
-    ::unlink(partial.c_str());
-    return ReplaceResult::WriteFailed;
-  }
-  return ReplaceResult::Replaced;
+  return whole ? ReplaceResult::Replaced : ReplaceResult::WriteFailed;
 }
 
 }  // namespace
@@ -105,13 +103,22 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
   const std::string name(path);
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return ReplaceResult::OpenFailed;
-  if (FileStepFails(FileStep::CreateTemporary)) return ReplaceResult::OpenFailed;
-  switch (PageWritesFile(name.c_str(), data, size, owner == NameOwner::Program ? 1 : 0)) {
-    case PageWrote: break;
-    case PageMayNotWrite: errno = EACCES; return ReplaceResult::OpenFailed;
-    default: errno = EIO; return ReplaceResult::WriteFailed;
+  const std::string partial = name + ".skaldrun-partial";
+  ReplaceResult written = WritePartial(partial, data, size);
+  // The page's write gives the file its new content: the last step that may still fail whole.
+  if (written == ReplaceResult::Replaced && FileStepFails(FileStep::Commit)) written = ReplaceResult::WriteFailed;
+  if (written != ReplaceResult::Replaced) {
+    ::unlink(partial.c_str());
+    return written;
   }
-  return ReplaceInMemory(name, data, size);
+  const int answer = PageWritesFile(name.c_str(), data, size, owner == NameOwner::Program ? 1 : 0);
+  if (answer != PageWrote) {
+    ::unlink(partial.c_str());
+    errno = answer == PageMayNotWrite ? EACCES : EIO;
+    return answer == PageMayNotWrite ? ReplaceResult::OpenFailed : ReplaceResult::WriteFailed;
+  }
+  ::rename(partial.c_str(), name.c_str());
+  return ReplaceResult::Replaced;
 }
 
 int LastSystemError() { return errno; }
