@@ -169,9 +169,33 @@ async function controls(page) {
                               .localeCompare(b.role + "\0" + b.name + "\0" + String(b.value), "en"));
 }
 
+// The Qt host's controls without their boxes, which places() compares.
 function sorted(list) {
-  return [...list].sort((a, b) => (a.role + "\0" + a.name + "\0" + String(a.value))
+  return [...list].map(({box, ...control}) => control).sort((a, b) => (a.role + "\0" + a.name + "\0" + String(a.value))
                                   .localeCompare(b.role + "\0" + b.name + "\0" + String(b.value), "en"));
+}
+
+// The controls whose place, from the page's first edit, differs from the Qt host's: the pixels of
+// the page's dialog units are the Qt host's own. A radio button or a check box is the box around
+// its button and text, as Qt's is.
+async function misplaced(page, qt) {
+  const places = await page.evaluate(() => {
+    const client = document.querySelector(".window .client").getBoundingClientRect();
+    const found = {};
+    for (const control of document.querySelectorAll(".window .client [aria-label]")) {
+      if (control.closest("[hidden]")) continue;
+      const shown = control.closest(".option") ?? control;
+      const box = shown.getBoundingClientRect();
+      found[control.getAttribute("aria-label")] = [Math.round(box.x - client.x), Math.round(box.y - client.y)];
+    }
+    return found;
+  });
+  const first = qt.find(control => control.role === "textbox");
+  const [dx, dy] = [places[first.name][0] - first.box[0], places[first.name][1] - first.box[1]];
+  return qt.filter(control => {
+    const place = places[control.name];
+    return !place || place[0] - dx !== control.box[0] || place[1] - dy !== control.box[1];
+  }).map(control => `${control.name} at ${places[control.name]} (Qt ${control.box.slice(0, 2)})`);
 }
 
 async function showPage(page, name) {
@@ -255,7 +279,7 @@ function onlyOwnRequests(page) {
 
 // ---------------------------------------------------------------------------------------------
 
-test("a character opened through the file input shows every control as the Qt host does", async () => {
+test("a character opened through the file input shows every control as the Qt host does, where it does", async () => {
   const page = await open("none");
   await openWithInput(page, ranger);
   await captionIs(page, "Skaldrun - [ranger.chr]");
@@ -264,6 +288,7 @@ test("a character opened through the file input shows every control as the Qt ho
     await until(`${name}: the controls never matched`, async () =>
       JSON.stringify(await controls(page)) === JSON.stringify(sorted(qtControls[name])));
     assert.deepEqual(await controls(page), sorted(qtControls[name]), name);
+    assert.deepEqual(await misplaced(page, qtControls[name]), [], `${name}: controls not where the Qt host has them`);
     if (shots) await page.locator(".window").screenshot({path: join(shots, `web-${name.toLowerCase()}.png`)});
   }
   onlyOwnRequests(page);

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # What the Qt host shows of every control of each page for one file, read as a screen reader reads
 # it, through AT-SPI on a session bus of its own (run under an X server: tests/tools/with-x-server):
-# for each page a list of its controls, each its role, name, value and whether it is enabled, as
-# JSON on standard output. The browser test compares the page's accessibility tree with it.
+# for each page a list of its controls, each its role, name, value, whether it is enabled and its
+# box in the window (x, y, width, height), as JSON on standard output. The browser test compares the page's accessibility tree with it.
 #   qt_controls.py SKALDRUN CHARACTER_FILE
 # Debian's own Python: pyatspi is a package of Debian's, not of the Python that PATH may find first.
 import json
@@ -82,7 +82,14 @@ def read_page(app, page):
     action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
     poll(f"the page {page} never showed", lambda: [n for n in showing_below(app)
                                                    if n.getRole() == pyatspi.ROLE_PANEL and n.name == PAGES[page]])
-    controls = [c for c in (control(n) for n in showing_below(app)) if c is not None]
+    controls = []
+    for node in showing_below(app):
+        found = control(node)
+        if found is None:
+            continue
+        box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        found["box"] = [box.x, box.y, box.width, box.height]
+        controls.append(found)
     return sorted(controls, key=lambda c: (c["role"], c["name"], str(c["value"])))
 
 
