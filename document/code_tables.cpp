@@ -9,7 +9,9 @@ constexpr std::int32_t MageClasses[] = {1, 7, 10, 13, 14, 17};
 }  // namespace
 
 bool IsRangerClass(std::int32_t classCode) {
-  return std::ranges::find(RangerClasses, classCode) != std::end(RangerClasses);
+  return std::find(std::begin(RangerClasses), std::end(RangerClasses), classCode) != std::end(RangerClasses);
 }
 
-bool IsMageClass(std::int32_t classCode) { return std::ranges::find(MageClasses, classCode) != std::end(MageClasses); }
+bool IsMageClass(std::int32_t classCode) {
+  return std::find(std::begin(MageClasses), std::end(MageClasses), classCode) != std::end(MageClasses);
+}

@@ -183,7 +183,7 @@ constexpr std::array<int, N> EnableListMoving(std::span<const PageControl> table
         if (control.id == id) enable(control);
   };
   for (const PageControl& control : table) {
-    if (IsDependentList(control) || std::ranges::count(moved, control.id) > 0) continue;
+    if (IsDependentList(control) || std::count(std::begin(moved), std::end(moved), control.id) > 0) continue;
     if (control.id == aheadOf) enableMoved();
     enable(control);
   }
@@ -194,8 +194,9 @@ constexpr std::array<int, N> EnableListMoving(std::span<const PageControl> table
 // True when the enable list names each control TimesEnabled says exactly that often and no other.
 constexpr bool EnableListMatches(std::span<const int> enableList, std::span<const PageControl> table) {
   if (enableList.size() != EnabledCount(table)) return false;
-  return std::ranges::all_of(enableList, [&](int id) {
-    return std::ranges::count(enableList, id) == TimesEnabled(table, id) && TimesEnabled(table, id) == 1;
+  return std::all_of(enableList.begin(), enableList.end(), [&](int id) {
+    return std::count(enableList.begin(), enableList.end(), id) == TimesEnabled(table, id) &&
+           TimesEnabled(table, id) == 1;
   });
 }
 
@@ -205,7 +206,7 @@ constexpr bool NamesEveryListOnce(std::span<const int> order, std::span<const Pa
   for (const PageControl& control : table) {
     if (control.kind != EntryKind::ChoiceList) continue;
     ++lists;
-    if (std::ranges::count(order, control.id) != 1) return false;
+    if (std::count(order.begin(), order.end(), control.id) != 1) return false;
   }
   return order.size() == lists;
 }

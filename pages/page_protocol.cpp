@@ -17,23 +17,26 @@ void CommitSequence(const PageDefinition& page, HWND dialog) {
 }
 
 const PageControl& RowOf(std::span<const PageControl> table, int id) {
-  return *std::ranges::find(table, id, &PageControl::id);
+  return *std::find_if(table.begin(), table.end(), [id](const PageControl& row) { return row.id == id; });
 }
 
 const ThiefSkillInfo& SkillStoredIn(const Field& base) {
-  return *std::ranges::find(ThiefSkills, &base, &ThiefSkillInfo::base);
+  return *std::find_if(std::begin(ThiefSkills), std::end(ThiefSkills),
+                       [&base](const ThiefSkillInfo& skill) { return skill.base == &base; });
 }
 
 // The strength typed in the table's strength edit, capped as its row says.
 std::uint32_t TypedStrength(HWND page, std::span<const PageControl> table) {
-  const auto strength = std::ranges::find(table, &fields::strength, &PageControl::field);
+  const auto strength =
+      std::find_if(table.begin(), table.end(), [](const PageControl& row) { return row.field == &fields::strength; });
   return strength != table.end() ? TypedNumber(page, strength->id, strength->cap) : 0;
 }
 
 // The class chosen in the table's class list, which the dependent lists follow rather than the
 // class stored so far.
 std::int32_t ChosenClass(HWND page, std::span<const PageControl> table) {
-  const auto classList = std::ranges::find(table, &fields::charClass, &PageControl::field);
+  const auto classList =
+      std::find_if(table.begin(), table.end(), [](const PageControl& row) { return row.field == &fields::charClass; });
   return classList != table.end() ? GetSelectedCode(page, classList->id) : 0;
 }
 

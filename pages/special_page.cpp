@@ -11,9 +11,10 @@ namespace {
 
 // The walk finds a skill by its base field, so every effective-skill row must store a base.
 constexpr bool EverySkillRowStoresABase() {
-  return std::ranges::all_of(SpecialControls, [](const PageControl& control) {
+  return std::all_of(std::begin(SpecialControls), std::end(SpecialControls), [](const PageControl& control) {
     return control.store != StoreRule::EffectiveSkill ||
-           std::ranges::any_of(ThiefSkills, [&](const ThiefSkillInfo& skill) { return skill.base == control.field; });
+           std::any_of(std::begin(ThiefSkills), std::end(ThiefSkills),
+                       [&](const ThiefSkillInfo& skill) { return skill.base == control.field; });
   });
 }
 static_assert(EverySkillRowStoresABase());

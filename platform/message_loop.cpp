@@ -72,7 +72,8 @@ void TellStopped(const TimerInfo& timer) {
 
 std::vector<TimerInfo>::iterator FindTimer(HWND window, UINT_PTR id) {
   std::vector<TimerInfo>& timers = Loop().timers;
-  return std::ranges::find_if(timers, [&](const TimerInfo& t) { return t.window == window && t.id == id; });
+  return std::find_if(timers.begin(), timers.end(),
+                      [&](const TimerInfo& t) { return t.window == window && t.id == id; });
 }
 
 }  // namespace

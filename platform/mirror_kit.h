@@ -49,7 +49,8 @@ class Registry {
   Mirror* OwnerOf(HWND owner) { return IsWindow(owner) ? Find(TopLevelOf(owner)) : nullptr; }
   // True while some top-level window is shown: the loop waits for input only then.
   bool AnyTopLevelWindowLives() const {
-    return std::ranges::any_of(mirrors_, [](const auto& entry) { return IsTopLevelWindow(entry.first); });
+    return std::any_of(mirrors_.begin(), mirrors_.end(),
+                       [](const auto& entry) { return IsTopLevelWindow(entry.first); });
   }
 
  private:

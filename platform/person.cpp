@@ -30,7 +30,8 @@ void CheckInGroup(HWND button) {
   HWND parent = button->parent;
   if (parent == nullptr) return;
   const std::vector<HWND>& siblings = parent->children;
-  const std::size_t at = static_cast<std::size_t>(std::ranges::find(siblings, button) - siblings.begin());
+  const std::size_t at =
+      static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), button) - siblings.begin());
   std::size_t first = at;
   while (first > 0 && (siblings[first]->style & WS_GROUP) == 0) --first;
   std::size_t end = at + 1;
@@ -46,7 +47,8 @@ void CheckInGroup(HWND button) {
 
 bool PersonTypesText(HWND control, std::string_view text) {
   if (!CanBeActedOn(control) || control->control != ControlKind::Edit) return false;
-  if ((control->style & ES_NUMBER) != 0 && !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+  if ((control->style & ES_NUMBER) != 0 &&
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const std::string typed(text);
   SetWindowTextA(control, typed.c_str());

@@ -43,14 +43,15 @@ ClassState& Classes() {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
 
 const WindowClass* FindClass(std::string_view name) {
   const std::vector<WindowClass>& classes = Classes().classes;
-  const auto found = std::ranges::find_if(classes, [name](const WindowClass& c) { return SameName(c.name, name); });
+  const auto found =
+      std::find_if(classes.begin(), classes.end(), [name](const WindowClass& c) { return SameName(c.name, name); });
   return found != classes.end() ? &*found : nullptr;
 }
 

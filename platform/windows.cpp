@@ -73,7 +73,7 @@ std::size_t WindowRecordCount() { return Registry().records.size(); }
 std::vector<HWND> LiveWindows() {
   std::vector<HWND> windows;
   for (HWND record : Registry().live) windows.push_back(record);
-  std::ranges::sort(windows);  // a stable order, whatever the set's
+  std::sort(windows.begin(), windows.end());  // a stable order, whatever the set's
   return windows;
 }
 
@@ -197,7 +197,7 @@ HWND GetDlgItem(HWND dialog, int id) {
   // Children are only ever added after the last one, which leaves the first with an ID first.
   if (dialog->foundChild < children.size() && dialog->foundChildId == id && children[dialog->foundChild]->id == id)
     return children[dialog->foundChild];
-  const auto found = std::ranges::find_if(children, [id](HWND child) { return child->id == id; });
+  const auto found = std::find_if(children.begin(), children.end(), [id](HWND child) { return child->id == id; });
   if (found == children.end()) return nullptr;
   dialog->foundChildId = id;
   dialog->foundChild = static_cast<std::size_t>(found - children.begin());

@@ -156,7 +156,8 @@ bool DecodeXpmInto(std::span<const char* const> xpm, Bitmap& bitmap) {
     }
     for (std::size_t x = 0; x < rowLength; x += keyLength) {
       const std::string_view key = row.substr(x, keyLength);
-      const auto found = std::ranges::find(palette, key, &Colour::key);
+      const auto found =
+          std::find_if(palette.begin(), palette.end(), [key](const Colour& colour) { return colour.key == key; });
       if (found == palette.end()) return undeclared();
       *pixel++ = found->argb;
     }
