@@ -97,8 +97,10 @@ std::int64_t ReadFromFile(ReadableFile& file, std::uint8_t* into, std::int64_t s
   return done;
 }
 
+// The page's own storage decides when its bytes are kept, so a replacement done Later waits for
+// nothing here: FlushLaterReplacement has nothing to flush.
 ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* data, std::uint32_t size, NameOwner owner,
-                                  std::uint32_t) {
+                                  std::uint32_t, Durability) {
   if (!UsableName(path)) return ReplaceResult::OpenFailed;
   const std::string name(path);
   struct stat st {};
@@ -121,5 +123,10 @@ ReplaceResult ReplaceFileContents(std::string_view path, const std::uint8_t* dat
   return ReplaceResult::Replaced;
 }
 
+bool FlushLaterReplacement() { return true; }
+
 int LastSystemError() { return errno; }
-void ClearSystemError() { errno = 0; }
+void ClearSystemError() {
+  errno = 0;
+  NoteRefusal(Refusal::None);
+}
