@@ -3,9 +3,9 @@
 # console of its own, so started from cmd the text appears on cmd's console, and started as
 # Explorer starts a program (ShellExecute from a process without a console) it is a message box.
 #   editor_options_under_wine.sh SKALDRUN_EXE VERSION
-set -uo pipefail
 skaldrun=$1
 version=$2
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
 source "$(dirname "$0")/in_a_wine_prefix.sh"
 cp "$skaldrun" skaldrun.exe
 
@@ -24,14 +24,8 @@ done
 program=$("$wine" winepath -w "$work/skaldrun.exe" 2>/dev/null | tr -d '\r')
 "$wine" rundll32.exe shell32.dll,ShellExec_RunDLL "$program" --version </dev/null >/dev/null 2>&1 &
 editor=$!
-box=
-for _ in $(seq 300); do
-  box=$(xdotool search --name '^Skaldrun$' 2>/dev/null | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message box titled 'Skaldrun' when started as Explorer starts it"
-xdotool key --window "$box" Return 2>/dev/null
+await_window Skaldrun 30
+xdotool key --window "$window" Return 2>/dev/null
 for _ in $(seq 100); do
   xdotool search --name '^Skaldrun$' >/dev/null 2>&1 || break
   sleep 0.1

@@ -4,20 +4,10 @@
 # Open where only the first is, that name opens that file (the backup then holds its bytes); where
 # both are, Open and Save As say the file cannot be opened and neither file is read or written.
 #   names_under_xvfb.sh SKALDRUN MAKE_CHARACTER
-set -uo pipefail
 skaldrun=$1
 make_character=$2
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh"
 unset QT_QPA_PLATFORM
 
 # xdotool types a character missing from the keymap by binding it to a spare key for that one
@@ -31,19 +21,6 @@ rm keymap.xkb
 mine=$'\xff.chr'
 planted=$'\xef\xbf\xbd.chr'
 shown=$'\xef\xbf\xbd.chr'
-
-# Waits until a window whose whole name is $1 (a pattern) is shown; its id is then in $window.
-await_window() {
-  local found=
-  for _ in $(seq 200); do
-    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && break
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended while waiting for '$1'"
-    sleep 0.05
-  done
-  [ -n "$found" ] || fail "no window named '$1' among: $(xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
-  window=$found
-}
 
 # A window just shown takes keys only once Qt has given it the focus, which X does not tell.
 settle() { sleep 0.3; }
@@ -72,7 +49,8 @@ choose_file() {
   settle
   local dialog=$window
   xdotool windowfocus --sync "$dialog" || fail "could not focus the $2 dialog"
-  xdotool type --clearmodifiers "$3"
+  # xdotool reads its text in the locale's encoding, and a machine may have none set.
+  LC_ALL=C.UTF-8 xdotool type --clearmodifiers "$3"
   for _ in $(seq 3); do
     xdotool key --clearmodifiers Return
     gone_soon "$2" && return
@@ -125,6 +103,7 @@ answer_box 'File Error'
 xdotool search --name '^Skaldrun - \[start\.chr\]$' >/dev/null || fail "Save As took the refused name"
 cmp -s "$mine" mine.orig || fail "Save As wrote the file not in UTF-8"
 cmp -s "$planted" planted.orig || fail "Save As wrote the planted file"
+# shellcheck disable=SC2012 # only counted
 [ "$(ls -A | wc -l)" = 8 ] || fail "Save As left a file behind: $(ls -A)"
 stop
 

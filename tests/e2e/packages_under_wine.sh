@@ -11,7 +11,6 @@
 # - an installer of a newer version replaces this one, and msiexec /x of it leaves nothing behind.
 # Needs an X server (tests/tools/with-x-server).
 #   packages_under_wine.sh VERSION MSI ZIP MAKE_CHARACTER_EXE
-set -uo pipefail
 version=$1
 msi=$(realpath "$2")
 zip=$(realpath "$3")
@@ -19,21 +18,14 @@ make_character=$(realpath "$4")
 wxs=$(realpath "$(dirname "$0")/../../packaging/windows/skaldrun.wxs")
 wine=/usr/lib/wine/wine64
 upgrade_code='{3199018D-9A6D-47E9-AD2F-1FCF0E0BA084}'
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh"
+at_exit() { WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null; }
+trap 'exit 1' INT TERM
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-cd "$work" || exit 1
 
 # winemenubuilder would copy the shortcut and the association into the Linux desktop of whoever runs this.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -75,12 +67,13 @@ for file in skaldrun.exe skaldrun-cli.exe README.txt LICENSE.txt; do
   cmp -s "unpacked/$file" "extracted/Skaldrun/$file" || fail "the zip's $file is not the installer's"
 done
 
-# Waits up to 30 seconds for a window whose title is exactly TITLE and prints its id.
+# Waits up to 30 seconds for a window whose title is exactly TITLE to be viewable (the only kind
+# X lets have the focus) and prints its id.
 window_titled() {
   local pattern window
   pattern="^$(sed 's/[][\.*^$]/\\&/g' <<<"$1")\$"
   for _ in $(seq 300); do
-    window=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done

@@ -2,10 +2,10 @@
 # The real skaldrun.exe under Wine takes the show command it was started with: "start /min" (as a
 # shortcut set to "Minimized" does) starts it minimised on its character, a plain "start" does not.
 #   starts_minimised_under_wine.sh SKALDRUN_EXE LAYOUT_CHECK_EXE MAKE_CHARACTER_EXE
-set -uo pipefail
 skaldrun=$1
 layout_check=$2
 make_character=$3
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
 source "$(dirname "$0")/in_a_wine_prefix.sh"
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 program=$("$wine" winepath -w "$skaldrun" 2>/dev/null | tr -d '\r')
