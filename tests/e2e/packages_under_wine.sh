@@ -71,6 +71,7 @@ done
 # X lets have the focus) and prints its id.
 window_titled() {
   local pattern window
+  # shellcheck disable=SC2001 # one sed is clearer than an expansion per special character
   pattern="^$(sed 's/[][\.*^$]/\\&/g' <<<"$1")\$"
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
@@ -161,6 +162,7 @@ query "$uninstall\\$old_code" >/dev/null && fail "Skaldrun $version is still ins
 
 # --- Uninstalled: nothing of it is left.
 timeout 120 "$wine" msiexec /x "$work/newer.msi" /qn || stop "msiexec /x failed"
+# shellcheck disable=SC2012 # the names only shown
 [ -e "$program_files" ] && fail "Program Files\\Skaldrun is still there: $(ls -A "$program_files" | tr '\n' ' ')"
 for candidate in "${shortcuts[@]}"; do [ -e "$candidate" ] && fail "$candidate is still there"; done
 for key in 'HKCR\.chr' 'HKCR\Skaldrun.Character' "$uninstall\\$new_code"; do

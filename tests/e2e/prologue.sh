@@ -23,7 +23,7 @@ cd "$work" || exit 1
 # is lost; a slow machine sees that window between its making and its mapping. Fails at once
 # when the process in $editor has ended.
 await_window() {
-  local found= tries=$((${2:-10} * 20))
+  local found='' tries=$((${2:-10} * 20))
   for _ in $(seq "$tries"); do
     found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$found" ] && break
@@ -34,5 +34,6 @@ await_window() {
   done
   [ -n "$found" ] ||
     fail "no window named '$1' among: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
+  # shellcheck disable=SC2034 # for the script that sourced this
   window=$found
 }

@@ -14,7 +14,7 @@ title='Skaldrun - [hero.chr]'
 # Prints 1 for a minimised editor window, 0 for another; fails when none comes.
 started_as() {
   # Wine's start now and then fails in ShellExecuteEx without starting anything: once more then.
-  local said= status=1
+  local said='' status=1
   for _ in 1 2; do
     # To a file: the editor start leaves running would hold a pipe open.
     timeout 30 "$wine" cmd /c start "$@" "$program" hero.chr >start.txt 2>&1
