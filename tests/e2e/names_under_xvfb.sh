@@ -49,8 +49,7 @@ choose_file() {
   settle
   local dialog=$window
   xdotool windowfocus --sync "$dialog" || fail "could not focus the $2 dialog"
-  # xdotool reads its text in the locale's encoding, and a machine may have none set.
-  LC_ALL=C.UTF-8 xdotool type --clearmodifiers "$3"
+  xdotool type --clearmodifiers "$3"
   for _ in $(seq 3); do
     xdotool key --clearmodifiers Return
     gone_soon "$2" && return

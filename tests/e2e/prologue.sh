@@ -7,6 +7,11 @@ set -uo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# xdotool reads the text it types and the names it searches for in the locale's encoding, and
+# reads window names back through it: a machine with no locale set has ASCII alone. The programs
+# under test keep the locale they were given.
+xdotool() { LC_ALL=C.UTF-8 command xdotool "$@"; }
+
 work=$(mktemp -d)
 editor=
 cleanup() {
@@ -20,12 +25,16 @@ cd "$work" || exit 1
 # await_window PATTERN [SECONDS]: waits (10 s unless SECONDS) until a window whose whole name
 # matches PATTERN is viewable, and puts its id in $window. Viewable, not only made: X refuses the
 # focus to a window that is not mapped yet (BadMatch from X_SetInputFocus), and a key sent to it
-# is lost; a slow machine sees that window between its making and its mapping. Fails at once
-# when the process in $editor has ended.
+# is lost; a slow machine sees that window between its making and its mapping. The name is the
+# one a window manager shows (_NET_WM_NAME, which getwindowname reads): in a session with no
+# locale Qt writes the old WM_NAME, which search --name reads, as UTF-8 bytes marked Latin-1.
+# Fails at once when the process in $editor has ended.
 await_window() {
-  local found='' tries=$((${2:-10} * 20))
+  local found='' tries=$((${2:-10} * 20)) id
   for _ in $(seq "$tries"); do
-    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+      [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ ^$1$ ]] && { found=$id; break; }
+    done
     [ -n "$found" ] && break
     if [ -n "$editor" ] && ! kill -0 "$editor" 2>/dev/null; then
       fail "the editor ended while waiting for a window named '$1'"
