@@ -14,7 +14,7 @@ seconds=${4:-2}
 measure=${5:-}
 slack=20
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/prologue.sh" || exit 1
 photographer=
 at_exit() { [ -n "$photographer" ] && kill "$photographer" 2>/dev/null; }
 "$make_character" hero.chr || fail "could not make the character"
@@ -27,20 +27,7 @@ count="$work/allocations"
 SKALDRUN_MALLOC_COUNT="$count" LD_PRELOAD="$counter" "$skaldrun" hero.chr &
 editor=$!
 
-# The editor's windows that are mapped now, one id a line.
-shown_windows() { xdotool search --onlyvisible --pid "$editor" 2>/dev/null | sort; }
 allocations() { od -An -tu8 -N8 "$count" | tr -d ' '; }
-
-# The first of the editor's windows shown now that is not among $1 (one id a line), within 5 s.
-first_shown_beyond() {
-  local found=
-  for _ in $(seq 100); do
-    found=$(comm -13 <(echo "$1") <(shown_windows) | head -n 1)
-    [ -n "$found" ] && break
-    sleep 0.05
-  done
-  echo "$found"
-}
 
 await_window 'Skaldrun - \[hero\.chr\]'
 [ -s "$count" ] || fail "the counter did not count (is $counter a preloadable library?)"

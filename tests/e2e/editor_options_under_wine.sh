@@ -6,7 +6,7 @@
 skaldrun=$1
 version=$2
 # shellcheck source=tests/e2e/in_a_wine_prefix.sh
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 cp "$skaldrun" skaldrun.exe
 
 # On cmd's console, a terminal made by script: what the terminal shows, its moves to the right as

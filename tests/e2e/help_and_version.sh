@@ -6,7 +6,7 @@
 skaldrun=$1
 version=$2
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/prologue.sh" || exit 1
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 unset DISPLAY WAYLAND_DISPLAY

@@ -3,7 +3,7 @@
 # arguments: the prologue of every end-to-end test (tests/e2e/prologue.sh), a Wine prefix made in
 # its folder for this run only, and at the end that prefix's Wine server ended.
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "${BASH_SOURCE[0]}")/prologue.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/prologue.sh" || exit 1
 wine=/usr/lib/wine/wine64
 at_exit() { WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null; }
 

@@ -7,7 +7,7 @@
 skaldrun=$1
 make_character=$2
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/prologue.sh" || exit 1
 unset QT_QPA_PLATFORM
 
 # xdotool types a character missing from the keymap by binding it to a spare key for that one
@@ -22,9 +22,6 @@ mine=$'\xff.chr'
 planted=$'\xef\xbf\xbd.chr'
 shown=$'\xef\xbf\xbd.chr'
 
-# A window just shown takes keys only once Qt has given it the focus, which X does not tell.
-settle() { sleep 0.3; }
-
 # True once no window whose whole name is $1 is shown, within a second.
 gone_soon() {
   for _ in $(seq 20); do
@@ -34,15 +31,19 @@ gone_soon() {
   return 1
 }
 
+# A dialog just shown takes keys only once Qt has moved its own focus into it, which X does not
+# tell: the X focus is the window's at once.
+settle() { sleep 0.3; }
+
 # Chooses the File menu's entry $1 places below Open by the keyboard, and in the dialog titled $2
 # types $3 and presses Enter. The dialog offers to complete a name as it is typed, and Enter
 # then takes the completion first: it is pressed again while the dialog stays.
 choose_file() {
   xdotool windowfocus --sync "$main" || fail "could not focus the main window"
-  xdotool key --clearmodifiers alt
-  sleep 0.2
-  xdotool key --clearmodifiers Return
-  sleep 0.2
+  local shown
+  shown=$(shown_windows)
+  xdotool key --clearmodifiers alt+f
+  [ -n "$(first_shown_beyond "$shown")" ] || fail "the File menu did not open"
   for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; done
   xdotool key --clearmodifiers Return
   await_window "$2"

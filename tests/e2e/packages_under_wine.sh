@@ -19,7 +19,7 @@ wxs=$(realpath "$(dirname "$0")/../../packaging/windows/skaldrun.wxs")
 wine=/usr/lib/wine/wine64
 upgrade_code='{3199018D-9A6D-47E9-AD2F-1FCF0E0BA084}'
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/prologue.sh" || exit 1
 at_exit() { WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null; }
 trap 'exit 1' INT TERM
 

@@ -46,3 +46,18 @@ await_window() {
   # shellcheck disable=SC2034 # for the script that sourced this
   window=$found
 }
+
+# The windows of the process in $editor that are viewable now, one id a line.
+shown_windows() { xdotool search --onlyvisible --pid "$editor" 2>/dev/null | sort; }
+
+# Prints the first window of $editor viewable now that is not among $1 (one id a line), within
+# 5 s: a menu or a dialog that a key opened, once it can take the next key.
+first_shown_beyond() {
+  local found=''
+  for _ in $(seq 100); do
+    found=$(comm -13 <(echo "$1") <(shown_windows) | head -n 1)
+    [ -n "$found" ] && break
+    sleep 0.05
+  done
+  echo "$found"
+}

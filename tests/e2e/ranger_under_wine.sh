@@ -9,7 +9,7 @@ skaldrun=$1
 control_at=$2
 make_character=$3
 # shellcheck source=tests/e2e/in_a_wine_prefix.sh
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 
 timeout 30 "$wine" "$make_character" ranger.chr charClass=12 racialEnemy=0 >/dev/null || fail "could not make the character"
 cp ranger.chr original.chr

@@ -7,7 +7,7 @@
 skaldrun=$1
 make_character=$2
 # shellcheck source=tests/e2e/prologue.sh
-source "$(dirname "$0")/prologue.sh"
+source "$(dirname "$0")/prologue.sh" || exit 1
 
 "$make_character" ranger.chr charClass=12 racialEnemy=0 || fail "could not make the character"
 cp ranger.chr original.chr

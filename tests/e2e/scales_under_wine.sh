@@ -10,7 +10,7 @@ make_character=$4
 failures=0
 check() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # shellcheck source=tests/e2e/in_a_wine_prefix.sh
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 title='Skaldrun - [hero.chr]'
 

@@ -6,7 +6,7 @@ skaldrun=$1
 layout_check=$2
 make_character=$3
 # shellcheck source=tests/e2e/in_a_wine_prefix.sh
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 program=$("$wine" winepath -w "$skaldrun" 2>/dev/null | tr -d '\r')
 title='Skaldrun - [hero.chr]'
