@@ -22,8 +22,8 @@ done
 
 # As Explorer starts it: a message box with the answer, which OK closes; exit code 0.
 program=$("$wine" winepath -w "$work/skaldrun.exe" 2>/dev/null | tr -d '\r')
+# rundll32 ends once it has started the program, so it is not the editor the wait watches.
 "$wine" rundll32.exe shell32.dll,ShellExec_RunDLL "$program" --version </dev/null >/dev/null 2>&1 &
-editor=$!
 await_window Skaldrun 30
 xdotool key --window "$window" Return 2>/dev/null
 for _ in $(seq 100); do

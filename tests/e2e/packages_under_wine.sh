@@ -22,6 +22,9 @@ upgrade_code='{3199018D-9A6D-47E9-AD2F-1FCF0E0BA084}'
 source "$(dirname "$0")/prologue.sh" || exit 1
 at_exit() { WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null; }
 trap 'exit 1' INT TERM
+# Wine names Unix files in the Unix locale's encoding: with no locale set (ASCII) no Windows name
+# beyond ASCII could be made.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
