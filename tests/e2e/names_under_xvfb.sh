@@ -31,8 +31,7 @@ gone_soon() {
   return 1
 }
 
-# A dialog just shown takes keys only once Qt has moved its own focus into it, which X does not
-# tell: the X focus is the window's at once.
+# A window just shown takes keys only once Qt has given it the focus, which X does not tell.
 settle() { sleep 0.3; }
 
 # Chooses the File menu's entry $1 places below Open by the keyboard, and in the dialog titled $2
