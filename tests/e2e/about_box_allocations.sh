@@ -7,26 +7,16 @@
 # and over, so that a box that did not animate cannot pass for one that allocates nothing.
 #   about_box_allocations.sh SKALDRUN MAKE_CHARACTER MALLOC_COUNTER [SECONDS [--measure]]
 # With --measure it only prints both counts (scripts/bench-about).
-set -uo pipefail
 skaldrun=$1
 make_character=$2
 counter=$3
 seconds=${4:-2}
 measure=${5:-}
 slack=20
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh" || exit 1
 photographer=
-cleanup() {
-  [ -n "$photographer" ] && kill "$photographer" 2>/dev/null
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+at_exit() { [ -n "$photographer" ] && kill "$photographer" 2>/dev/null; }
 "$make_character" hero.chr || fail "could not make the character"
 
 unset QT_QPA_PLATFORM
@@ -37,18 +27,9 @@ count="$work/allocations"
 SKALDRUN_MALLOC_COUNT="$count" LD_PRELOAD="$counter" "$skaldrun" hero.chr &
 editor=$!
 
-# The editor's windows that are mapped now, one id a line.
-shown_windows() { xdotool search --onlyvisible --pid "$editor" 2>/dev/null | sort; }
 allocations() { od -An -tu8 -N8 "$count" | tr -d ' '; }
 
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Skaldrun - \[hero\.chr\]$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window titled 'Skaldrun - [hero.chr]'"
+await_window 'Skaldrun - \[hero\.chr\]'
 [ -s "$count" ] || fail "the counter did not count (is $counter a preloadable library?)"
 sleep 1  # past the start-up's own work
 
@@ -58,18 +39,16 @@ closed=$(($(allocations) - before))
 
 # Help menu, About: the File menu by its access key, the next menu, its first item.
 xdotool windowfocus --sync "$window" || fail "could not focus the main window"
+# Each key once what it acts on is shown: the File menu, then the Help menu.
+shown=$(shown_windows)
 xdotool key --clearmodifiers alt+f
-sleep 0.3
+[ -n "$(first_shown_beyond "$shown")" ] || fail "the File menu did not open"
+shown=$(shown_windows)
 xdotool key Right
-sleep 0.3
+[ -n "$(first_shown_beyond "$shown")" ] || fail "the Help menu did not open"
 menus=$(shown_windows)
 xdotool key Return
-box=
-for _ in $(seq 100); do
-  box=$(comm -13 <(echo "$menus") <(shown_windows) | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
+box=$(first_shown_beyond "$menus")
 [ -n "$box" ] || fail "the About box did not open"
 sleep 1  # past the menu's closing and the box's first paint
 

@@ -3,10 +3,10 @@
 # console of its own, so started from cmd the text appears on cmd's console, and started as
 # Explorer starts a program (ShellExecute from a process without a console) it is a message box.
 #   editor_options_under_wine.sh SKALDRUN_EXE VERSION
-set -uo pipefail
 skaldrun=$1
 version=$2
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 cp "$skaldrun" skaldrun.exe
 
 # On cmd's console, a terminal made by script: what the terminal shows, its moves to the right as
@@ -22,16 +22,10 @@ done
 
 # As Explorer starts it: a message box with the answer, which OK closes; exit code 0.
 program=$("$wine" winepath -w "$work/skaldrun.exe" 2>/dev/null | tr -d '\r')
+# rundll32 ends once it has started the program, so it is not the editor the wait watches.
 "$wine" rundll32.exe shell32.dll,ShellExec_RunDLL "$program" --version </dev/null >/dev/null 2>&1 &
-editor=$!
-box=
-for _ in $(seq 300); do
-  box=$(xdotool search --name '^Skaldrun$' 2>/dev/null | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message box titled 'Skaldrun' when started as Explorer starts it"
-xdotool key --window "$box" Return 2>/dev/null
+await_window Skaldrun 30
+xdotool key --window "$window" Return 2>/dev/null
 for _ in $(seq 100); do
   xdotool search --name '^Skaldrun$' >/dev/null 2>&1 || break
   sleep 0.1

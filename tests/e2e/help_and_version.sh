@@ -3,14 +3,12 @@
 # name opens instead. Without a display the editor ends with one line saying so and exit code 2
 # instead of Qt's abort; a platform that needs no display still starts.
 #   help_and_version.sh SKALDRUN VERSION
-set -uo pipefail
 skaldrun=$1
 version=$2
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh" || exit 1
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
 unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=none-such
 

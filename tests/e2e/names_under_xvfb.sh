@@ -4,20 +4,10 @@
 # Open where only the first is, that name opens that file (the backup then holds its bytes); where
 # both are, Open and Save As say the file cannot be opened and neither file is read or written.
 #   names_under_xvfb.sh SKALDRUN MAKE_CHARACTER
-set -uo pipefail
 skaldrun=$1
 make_character=$2
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh" || exit 1
 unset QT_QPA_PLATFORM
 
 # xdotool types a character missing from the keymap by binding it to a spare key for that one
@@ -32,22 +22,6 @@ mine=$'\xff.chr'
 planted=$'\xef\xbf\xbd.chr'
 shown=$'\xef\xbf\xbd.chr'
 
-# Waits until a window whose whole name is $1 (a pattern) is shown; its id is then in $window.
-await_window() {
-  local found=
-  for _ in $(seq 200); do
-    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && break
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended while waiting for '$1'"
-    sleep 0.05
-  done
-  [ -n "$found" ] || fail "no window named '$1' among: $(xdotool search --name . getwindowname %@ 2>/dev/null | sort -u | tr '\n' '|')"
-  window=$found
-}
-
-# A window just shown takes keys only once Qt has given it the focus, which X does not tell.
-settle() { sleep 0.3; }
-
 # True once no window whose whole name is $1 is shown, within a second.
 gone_soon() {
   for _ in $(seq 20); do
@@ -57,15 +31,18 @@ gone_soon() {
   return 1
 }
 
+# A window just shown takes keys only once Qt has given it the focus, which X does not tell.
+settle() { sleep 0.3; }
+
 # Chooses the File menu's entry $1 places below Open by the keyboard, and in the dialog titled $2
 # types $3 and presses Enter. The dialog offers to complete a name as it is typed, and Enter
 # then takes the completion first: it is pressed again while the dialog stays.
 choose_file() {
   xdotool windowfocus --sync "$main" || fail "could not focus the main window"
-  xdotool key --clearmodifiers alt
-  sleep 0.2
-  xdotool key --clearmodifiers Return
-  sleep 0.2
+  local shown
+  shown=$(shown_windows)
+  xdotool key --clearmodifiers alt+f
+  [ -n "$(first_shown_beyond "$shown")" ] || fail "the File menu did not open"
   for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; done
   xdotool key --clearmodifiers Return
   await_window "$2"
@@ -125,6 +102,7 @@ answer_box 'File Error'
 xdotool search --name '^Skaldrun - \[start\.chr\]$' >/dev/null || fail "Save As took the refused name"
 cmp -s "$mine" mine.orig || fail "Save As wrote the file not in UTF-8"
 cmp -s "$planted" planted.orig || fail "Save As wrote the planted file"
+# shellcheck disable=SC2012 # only counted
 [ "$(ls -A | wc -l)" = 8 ] || fail "Save As left a file behind: $(ls -A)"
 stop
 

@@ -11,7 +11,6 @@
 # - an installer of a newer version replaces this one, and msiexec /x of it leaves nothing behind.
 # Needs an X server (tests/tools/with-x-server).
 #   packages_under_wine.sh VERSION MSI ZIP MAKE_CHARACTER_EXE
-set -uo pipefail
 version=$1
 msi=$(realpath "$2")
 zip=$(realpath "$3")
@@ -19,21 +18,17 @@ make_character=$(realpath "$4")
 wxs=$(realpath "$(dirname "$0")/../../packaging/windows/skaldrun.wxs")
 wine=/usr/lib/wine/wine64
 upgrade_code='{3199018D-9A6D-47E9-AD2F-1FCF0E0BA084}'
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh" || exit 1
+at_exit() { WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null; }
+trap 'exit 1' INT TERM
+# Wine names Unix files in the Unix locale's encoding: with no locale set (ASCII) no Windows name
+# beyond ASCII could be made.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 stop() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  WINEPREFIX="$work/prefix" timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-cd "$work" || exit 1
 
 # winemenubuilder would copy the shortcut and the association into the Linux desktop of whoever runs this.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -75,12 +70,14 @@ for file in skaldrun.exe skaldrun-cli.exe README.txt LICENSE.txt; do
   cmp -s "unpacked/$file" "extracted/Skaldrun/$file" || fail "the zip's $file is not the installer's"
 done
 
-# Waits up to 30 seconds for a window whose title is exactly TITLE and prints its id.
+# Waits up to 30 seconds for a window whose title is exactly TITLE to be viewable (the only kind
+# X lets have the focus) and prints its id.
 window_titled() {
   local pattern window
+  # shellcheck disable=SC2001 # one sed is clearer than an expansion per special character
   pattern="^$(sed 's/[][\.*^$]/\\&/g' <<<"$1")\$"
   for _ in $(seq 300); do
-    window=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.1
   done
@@ -168,6 +165,7 @@ query "$uninstall\\$old_code" >/dev/null && fail "Skaldrun $version is still ins
 
 # --- Uninstalled: nothing of it is left.
 timeout 120 "$wine" msiexec /x "$work/newer.msi" /qn || stop "msiexec /x failed"
+# shellcheck disable=SC2012 # the names only shown
 [ -e "$program_files" ] && fail "Program Files\\Skaldrun is still there: $(ls -A "$program_files" | tr '\n' ' ')"
 for candidate in "${shortcuts[@]}"; do [ -e "$candidate" ] && fail "$candidate is still there"; done
 for key in 'HKCR\.chr' 'HKCR\Skaldrun.Character' "$uninstall\\$new_code"; do

@@ -5,11 +5,11 @@
 # controls of their kinds, a Strength typed into Str and saved with File > Save answered Yes
 # reaches the file, and Escape ends it with exit code 0.
 #   ranger_under_wine.sh SKALDRUN_EXE CONTROL_AT_EXE MAKE_CHARACTER_EXE
-set -uo pipefail
 skaldrun=$1
 control_at=$2
 make_character=$3
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 
 timeout 30 "$wine" "$make_character" ranger.chr charClass=12 racialEnemy=0 >/dev/null || fail "could not make the character"
 cp ranger.chr original.chr
@@ -18,14 +18,7 @@ cp ranger.chr original.chr
 editor=$!
 
 title='Skaldrun - [ranger.chr]'
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^Skaldrun - \[ranger\.chr\]$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled '$title'"
+await_window 'Skaldrun - \[ranger\.chr\]' 30
 
 [ -f skaldrun.bak ] || fail "no skaldrun.bak in the editor's folder"
 enemy=$(od -An -tu1 -j677 -N1 skaldrun.bak | tr -d ' ')

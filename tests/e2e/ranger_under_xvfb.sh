@@ -4,38 +4,18 @@
 # and Escape sent to the main window ends it with exit code 0 and the file untouched. Then the same
 # character under names Qt or the editor would take for options opens as any other file.
 #   ranger_under_xvfb.sh SKALDRUN MAKE_CHARACTER
-set -uo pipefail
 skaldrun=$1
 make_character=$2
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-editor=
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/prologue.sh" || exit 1
 
 "$make_character" ranger.chr charClass=12 racialEnemy=0 || fail "could not make the character"
 cp ranger.chr original.chr
 
 unset QT_QPA_PLATFORM
 
-# Waits for the window titled after $1, checks what the caller asks, and ends the editor with Escape.
-window_of() {
-  local title=$1 found=
-  for _ in $(seq 200); do
-    found=$(xdotool search --name "^Skaldrun - \\[$title\\]\$" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && break
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window for $title"
-    sleep 0.05
-  done
-  [ -n "$found" ] || fail "no window titled 'Skaldrun - [$title]'"
-  window=$found
-}
+# Waits for the window titled after $1.
+window_of() { await_window "Skaldrun - \\[$1\\]"; }
 
 end_with_escape() {
   xdotool windowfocus --sync "$window" || fail "could not focus the main window"

@@ -3,14 +3,14 @@
 # 1280 x 1024 X server: on each of its three pages the whole window lies inside the work area, and
 # no control is cut by its page or a group box or too small for its text in the window's font.
 #   scales_under_wine.sh SKALDRUN_EXE LAYOUT_CHECK_EXE CONTROL_AT_EXE MAKE_CHARACTER_EXE
-set -uo pipefail
 skaldrun=$1
 layout_check=$2
 control_at=$3
 make_character=$4
 failures=0
 check() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 title='Skaldrun - [hero.chr]'
 
@@ -21,14 +21,7 @@ for dpi in 96 144 192; do
   timeout 30 /usr/lib/wine/wineserver -w
   "$wine" "$skaldrun" hero.chr >/dev/null 2>&1 &
   editor=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^Skaldrun - \[hero\.chr\]$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before showing its window at $dpi dpi"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled '$title' at $dpi dpi"
+  await_window 'Skaldrun - \[hero\.chr\]' 30
   sleep 0.5
   read -r x y <<<"$(timeout 20 "$wine" "$control_at" "$title" SysTabControl32 2>/dev/null | tr -d '\r')"
   [ -n "${y:-}" ] || fail "no tab control at $dpi dpi"

@@ -2,11 +2,11 @@
 # The real skaldrun.exe under Wine takes the show command it was started with: "start /min" (as a
 # shortcut set to "Minimized" does) starts it minimised on its character, a plain "start" does not.
 #   starts_minimised_under_wine.sh SKALDRUN_EXE LAYOUT_CHECK_EXE MAKE_CHARACTER_EXE
-set -uo pipefail
 skaldrun=$1
 layout_check=$2
 make_character=$3
-source "$(dirname "$0")/in_a_wine_prefix.sh"
+# shellcheck source=tests/e2e/in_a_wine_prefix.sh
+source "$(dirname "$0")/in_a_wine_prefix.sh" || exit 1
 timeout 30 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 program=$("$wine" winepath -w "$skaldrun" 2>/dev/null | tr -d '\r')
 title='Skaldrun - [hero.chr]'
@@ -14,7 +14,7 @@ title='Skaldrun - [hero.chr]'
 # Prints 1 for a minimised editor window, 0 for another; fails when none comes.
 started_as() {
   # Wine's start now and then fails in ShellExecuteEx without starting anything: once more then.
-  local said= status=1
+  local said='' status=1
   for _ in 1 2; do
     # To a file: the editor start leaves running would hold a pipe open.
     timeout 30 "$wine" cmd /c start "$@" "$program" hero.chr >start.txt 2>&1

@@ -25,11 +25,11 @@ source "$completion" || { echo "FAIL: cannot source $completion" >&2; exit 1; }
 # Splits LINE into COMP_WORDS as readline does: at unescaped blanks, and around each = when = is in
 # COMP_WORDBREAKS; a line ending in a blank asks for a new word.
 split_line() {
-  local line=$1 word= c i
+  local line=$1 word='' c i
   COMP_WORDS=()
   for ((i = 0; i < ${#line}; i++)); do
     c=${line:i:1}
-    if [[ $c == '\' ]]; then
+    if [[ $c == "\\" ]]; then
       word+=${line:i:2}
       ((i++))
     elif [[ $c == ' ' ]]; then

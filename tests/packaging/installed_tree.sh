@@ -41,17 +41,17 @@ man_suffix=
 expected=(
   bin/skaldrun
   bin/skaldrun-cli
-  share/applications/$id.desktop
-  share/metainfo/$id.metainfo.xml
-  share/mime/packages/$id.xml
-  share/icons/hicolor/scalable/apps/$id.svg
-  share/icons/hicolor/scalable/mimetypes/$mime_icon.svg
-  share/man/man1/skaldrun.1$man_suffix
-  share/man/man1/skaldrun-cli.1$man_suffix
+  "share/applications/$id.desktop"
+  "share/metainfo/$id.metainfo.xml"
+  "share/mime/packages/$id.xml"
+  "share/icons/hicolor/scalable/apps/$id.svg"
+  "share/icons/hicolor/scalable/mimetypes/$mime_icon.svg"
+  "share/man/man1/skaldrun.1$man_suffix"
+  "share/man/man1/skaldrun-cli.1$man_suffix"
   share/bash-completion/completions/skaldrun-cli
 )
 for size in 16 32 48 64 128 256; do
-  expected+=(share/icons/hicolor/${size}x$size/apps/$id.png share/icons/hicolor/${size}x$size/mimetypes/$mime_icon.png)
+  expected+=("share/icons/hicolor/${size}x$size/apps/$id.png" "share/icons/hicolor/${size}x$size/mimetypes/$mime_icon.png")
 done
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
@@ -76,6 +76,7 @@ else
   cmp -s "$share/doc/skaldrun/LICENSE" "$source/LICENSE" || fail "the installed licence is not LICENSE"
   # Every file and folder the README's table of the install names ("{a,b}" is each of a and b,
   # "…" any one folder).
+  # shellcheck disable=SC2016 # the backquotes are the README's
   rows=$(sed -n '/^### Installing/,/^###/s/^| `\([^`]*\)`\(, `\([^`]*\)`\)\{0,1\} |.*/\1 \3/p' "$source/README.md")
   [ "$(wc -l <<<"$rows")" -ge 8 ] || fail "the README's install table lists too little: $rows"
   for entry in $rows; do
@@ -107,9 +108,9 @@ for needle in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launc
               "<project_license>MIT</project_license>" "<content_rating type=\"oars-1.1\""; do
   grep -qF "$needle" "$metainfo" || fail "the metainfo lacks $needle"
 done
-for picture in $(sed -n 's#.*<image>.*/\(docs/[a-z]*\.png\)</image>.*#\1#p' "$metainfo"); do
+while read -r picture; do
   [ -f "$source/$picture" ] || fail "the metainfo shows $picture, which the repository does not hold"
-done
+done < <(sed -n 's#.*<image>.*/\(docs/[a-z]*\.png\)</image>.*#\1#p' "$metainfo")
 grep -cE "<screenshot( |>)" "$metainfo" | grep -qx 3 || fail "the metainfo does not show the three pages"
 
 # The MIME type: the database built from it knows the type, its glob and its magic.

@@ -14,8 +14,12 @@ cd "$work" || exit 1
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SKALDRUN_RUN_BUILD="$work/run" \
   CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-4}" "$source/scripts/run" hero.chr >out.txt 2>err.txt
 code=$?
-[ $code -eq 1 ] || fail "scripts/run without a display ended with $code: $(tail -c 2000 err.txt)"
-grep -q "^skaldrun: no display .*xvfb-run -a .*scripts/run hero.chr" err.txt || fail "scripts/run said: $(tail -c 500 err.txt)"
+# The editor's own exit code for no display, its own message, then the way to give scripts/run one.
+[ $code -eq 2 ] || fail "scripts/run without a display ended with $code: $(tail -c 2000 err.txt)"
+grep -q "^skaldrun: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" err.txt || fail "scripts/run said: $(tail -c 500 err.txt)"
+grep -q "^scripts/run: to run it without a display: xvfb-run -a .*scripts/run hero.chr$" err.txt || fail "scripts/run said: $(tail -c 500 err.txt)"
+grep -q "^scripts/run: building the editor and skaldrun-cli into $work/run (a few minutes" out.txt ||
+  fail "scripts/run did not say what it builds before it did: $(head -c 500 out.txt)"
 [ -f "$work/run/CMakeCache.txt" ] || fail "scripts/run made no tree in SKALDRUN_RUN_BUILD"
 grep -q "SKALDRUN_TESTS:BOOL=OFF" "$work/run/CMakeCache.txt" || fail "scripts/run built the tests"
 for program in skaldrun skaldrun-cli; do

@@ -1,7 +1,7 @@
 // Writes a character file for the end-to-end test and the screenshots: a signed image with an
 // ordinary-looking character, any named field set from the command line (name=value), and one
 // item table with a few slotted records.
-//   make_character OUT [field=value ...]
+//   make_character OUT [field=value ...] [name=TEXT]
 #include "document/character_image.h"
 #include "tests/support/sample_character.h"
 
@@ -31,6 +31,12 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     const std::string setting = argv[i];
     const std::size_t eq = setting.find('=');
+    // The name is bytes, not a field: at most NameSize of them, the rest left zero.
+    if (setting.starts_with("name=")) {
+      const std::string name = setting.substr(5, NameSize);
+      std::memcpy(image.bytes.data() + NameOffset, name.data(), name.size());
+      continue;
+    }
     const Field* field = eq == std::string::npos ? nullptr : FindField(setting.substr(0, eq));
     if (field == nullptr) {
       std::fprintf(stderr, "make_character: unknown setting %s\n", argv[i]);

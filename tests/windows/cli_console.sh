@@ -4,17 +4,12 @@
 # ANSI code page read as they are only when the program hands the console UTF-16; the UTF-8 bytes
 # themselves would show as letters of the console's code page.
 #   cli_console.sh SKALDRUN_CLI_EXE MAKE_CHARACTER_EXE   (in the Wine prefix of WINEPREFIX)
-set -uo pipefail
 cli=$1
 make_character=$2
+# shellcheck source=tests/e2e/prologue.sh
+source "$(dirname "$0")/../e2e/prologue.sh" || exit 1
 wine=/usr/lib/wine/wine64
 export LANG=C.UTF-8
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
 
 timeout 60 "$wine" "$make_character" hero.chr >/dev/null || fail "could not make the character"
 name='Ωμέγα-é.chr'  # letters of one width, none of them in code page 1252 but é
