@@ -13,6 +13,7 @@ target_link_libraries(skaldrun_web PUBLIC skaldrun_platform PRIVATE skaldrun_war
 set(skaldrun_web_link_options
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_IMPORTS=PageWaitForEvent
   -sMODULARIZE
   -sEXPORT_NAME=SkaldrunModule
   -sENVIRONMENT=web

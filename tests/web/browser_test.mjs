@@ -482,8 +482,8 @@ async function openCounting() {
       SkaldrunModule = module => {
         window.countedModule = module;
         window.wakeUps = 0;
-        const wait = module.skaldrunPage.waitForEvent;
-        module.skaldrunPage.waitForEvent = () => { ++window.wakeUps; return wait(); };
+        const wait = module.skaldrunPage.whenEvent;
+        module.skaldrunPage.whenEvent = wakeUp => { ++window.wakeUps; wait(wakeUp); };
         return countedFactory(module);
       };`}));
   const page = await context.newPage();
