@@ -78,7 +78,7 @@ EM_JS(void, PageStartTimer, (const void* window, int id, int intervalMs), {
   Module.skaldrunPage.startTimer(window, id, intervalMs);
 });
 EM_JS(void, PageStopTimer, (const void* window, int id), { Module.skaldrunPage.stopTimer(window, id); });
-EM_ASYNC_JS(void, PageWaitForEvent, (), { await Module.skaldrunPage.waitForEvent(); });
+EM_JS(void, PageWaitForEvent, (), { Asyncify.handleSleep(Module.skaldrunPage.whenEvent); });
 EM_JS(int, PageNextEvent, (), { return Module.skaldrunPage.nextEvent(); });
 EM_JS(const void*, PageEventWindow, (), { return Module.skaldrunPage.event.window; });
 EM_JS(int, PageEventNumber, (), { return Module.skaldrunPage.event.number; });

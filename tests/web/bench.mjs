@@ -2,6 +2,8 @@
 //   first frame   from navigation to the first frame with the Standard page drawn, against a floor
 //                 page of plain HTML with the same controls and values and no wasm, alternating,
 //                 each run a first visit in a fresh browser context
+//   where it goes when a first visit's module is compiled and instantiated, the page made, the frame
+//   About box     the JavaScript objects its animation makes per tick, sampled by the heap profiler
 //   download      what a first visit downloads (HTML, JS, wasm, style), each file gzip'd
 //   edit and save a typed value and Save (after the question) to the file's bytes in hand, against
 //                 skaldrun-cli set making the same edit and save
@@ -104,6 +106,67 @@ for (let i = 0; i < runs; ++i) {
   floorAgain.push(await firstFrame("/floor.html", warmFloor));
 }
 report("visited again", again, floorAgain);
+
+// Where a first visit's time goes, in runs of their own: when the module is compiled and
+// instantiated, when the program's start-up has made the Standard page, and the first frame.
+const phaseProbe = () => {
+  const marks = window.phases = {};
+  const note = name => { marks[name] = performance.now(); };
+  const compile = WebAssembly.compileStreaming, instantiate = WebAssembly.instantiate;
+  WebAssembly.compileStreaming = (...given) => compile.apply(WebAssembly, given).then(m => { note("compiled"); return m; });
+  WebAssembly.instantiate = (...given) => instantiate.apply(WebAssembly, given).then(i => { note("instantiated"); return i; });
+  document.addEventListener("DOMContentLoaded", () => note("scripts run"));
+  new MutationObserver((changes, observer) => {
+    const panel = document.querySelector("[role=tabpanel]:not([hidden])");
+    if (panel === null || panel.querySelector("select") === null) return;
+    observer.disconnect();
+    note("page made");
+    requestAnimationFrame(() => setTimeout(() => note("first frame"), 0));
+  }).observe(document, {subtree: true, childList: true, attributes: true});
+};
+const phases = {};
+for (let i = 0; i < runs; ++i) {
+  const context = await browser.newContext({viewport: {width: 900, height: 700}, serviceWorkers: "block"});
+  await context.addInitScript(phaseProbe);
+  const page = await context.newPage();
+  await page.goto(origin + "/");
+  await page.waitForFunction(() => window.phases["first frame"] !== undefined);
+  for (const [name, at] of Object.entries(await page.evaluate(() => window.phases))) (phases[name] ??= []).push(at);
+  await context.close();
+}
+console.log("first visit, where the time goes (median ms from navigation): " +
+            Object.entries(phases).sort((a, b) => median(a[1]) - median(b[1]))
+                .map(([name, list]) => `${name} ${median(list).toFixed(1)}`).join(", "));
+
+// What the About box's animation leaves to the JavaScript collector per tick, from the browser's
+// sampling heap profiler over three seconds of it (an estimate: one sample each 32 bytes).
+{
+  const context = await browser.newContext({viewport: {width: 900, height: 700}, serviceWorkers: "block"});
+  await context.addInitScript(() => {
+    const every = window.setInterval;
+    window.ticks = 0;
+    window.setInterval = (run, ms) => every(() => { ++window.ticks; run(); }, ms);
+  });
+  const page = await context.newPage();
+  await page.goto(origin + "/");
+  await page.getByRole("tab", {name: "Standard"}).waitFor();
+  await page.getByRole("menuitem", {name: "?", exact: true}).click();
+  await page.getByRole("menuitem", {name: "About", exact: true}).click();
+  await page.locator(".popup canvas").waitFor();
+  await page.waitForTimeout(500);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("HeapProfiler.enable");
+  const first = await page.evaluate(() => window.ticks);
+  await cdp.send("HeapProfiler.startSampling",
+                 {samplingInterval: 32, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true});
+  await page.waitForTimeout(3000);
+  const {profile} = await cdp.send("HeapProfiler.stopSampling");
+  const ticks = await page.evaluate(() => window.ticks) - first;
+  const bytes = node => node.selfSize + node.children.reduce((sum, child) => sum + bytes(child), 0);
+  console.log(`About box animation: ${(bytes(profile.head) / ticks).toFixed(0)} bytes of JavaScript objects per ` +
+              `tick (sampled over ${ticks} ticks)`);
+  await context.close();
+}
 
 // What a first visit downloads: the page and everything it asks for as it starts.
 let total = 0;

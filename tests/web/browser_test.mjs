@@ -466,6 +466,54 @@ test("the About box's logo moves on its canvas, and its button closes it", async
   await page.context().close();
 });
 
+// The module with every heap allocation counted (built beside the site by scripts/build-web), served
+// in place of the page's own; the module object and the loop's wake-ups are left where a test reads
+// them.
+const countingBuild = process.env.SKALDRUN_WEB_BUILD || join(site, "..", "web-build");
+
+async function openCounting() {
+  const context = await browser.newContext({viewport: {width: 900, height: 700}});
+  await context.route("**/skaldrun.wasm", route => route.fulfill({
+    contentType: "application/wasm", body: readFileSync(join(countingBuild, "skaldrun_counting.wasm"))}));
+  await context.route("**/skaldrun.js", route => route.fulfill({
+    contentType: "text/javascript",
+    body: readFileSync(join(countingBuild, "skaldrun_counting.js"), "utf8") + `
+      const countedFactory = SkaldrunModule;
+      SkaldrunModule = module => {
+        window.countedModule = module;
+        window.wakeUps = 0;
+        const wait = module.skaldrunPage.whenEvent;
+        module.skaldrunPage.whenEvent = wakeUp => { ++window.wakeUps; wait(wakeUp); };
+        return countedFactory(module);
+      };`}));
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", error => page.errors.push(error.message));
+  await page.goto(origin + "/");
+  await page.getByRole("tab", {name: "Standard"}).waitFor();
+  return page;
+}
+
+test("the About box's animation allocates nothing on the heap from one tick to the next", async () => {
+  const page = await openCounting();
+  await menu(page, "?", "About");
+  await page.locator(".popup canvas").waitFor();
+  const now = () => page.evaluate(() => [window.wakeUps, window.countedModule._skaldrun_allocations()]);
+  const wakeUpsAfter = async (from, more) => {
+    await until("the About box's timer stopped waking the program", async () => (await now())[0] >= from + more);
+    return now();
+  };
+  // Settled first: whatever the box makes once is made by its first ticks.
+  const [opened] = await now();
+  const [settled, before] = await wakeUpsAfter(opened, 5);
+  const [later, after] = await wakeUpsAfter(settled, 20);
+  assert.equal(after - before, 0, `${after - before} allocations over ${later - settled} wake-ups of the loop`);
+  await page.locator(".popup").getByRole("button").click();
+  await page.locator(".popup").waitFor({state: "detached"});
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test("the keyboard as the browser gives it: Tab moves between the controls, keys pick and check", async () => {
   const page = await open("none");
   await openWithInput(page, ranger);

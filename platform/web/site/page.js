@@ -18,30 +18,40 @@ function SkaldrunPage(module) {
   let uniqueId = 0;
 
   // ---------------------------------------------------------------------------------------------
-  // The queue of a person's input, which the program's loop takes (waitForEvent, nextEvent).
+  // The queue of a person's input, which the program's loop takes (whenEvent, nextEvent).
 
   const queue = [];
   let wake = null;
   const page = {event: null};
 
+  // The waiting program is woken once the handler that queued the event has returned, as it would
+  // be from a promise, but with nothing made for it: an About box's animation wakes it on every tick.
+  function wakeProgram() {
+    if (wake !== null) { const w = wake; wake = null; queueMicrotask(w); }
+  }
   function post(kind, window, number = 0, text = "") {
     queue.push({kind, window, number, text, queued: false});
-    if (wake !== null) { const w = wake; wake = null; w(); }
+    wakeProgram();
   }
   // A tick is its timer's own record, queued once however many intervals pass before it is taken.
   function postTick(timer) {
     if (timer.queued) return;
     timer.queued = true;
     queue.push(timer);
-    if (wake !== null) { const w = wake; wake = null; w(); }
+    wakeProgram();
   }
   // Input waits for what the page must have in place before the program may act on it.
   let held = Promise.resolve();
   page.holdInputUntil = ready => { held = ready; };
-  const waitForQueue = () => queue.length > 0 ? Promise.resolve() : new Promise(resolve => { wake = resolve; });
-  page.waitForEvent = () => {
-    if (held === null) return waitForQueue();
-    return held.then(() => { held = null; return waitForQueue(); });
+  // The program's wait (web_host.cpp): wakeUp is called at once while the queue holds an event, so
+  // the program goes on without returning to the browser, or else when one is queued.
+  page.whenEvent = wakeUp => {
+    if (held !== null) {
+      held.then(() => { held = null; page.whenEvent(wakeUp); });
+      return;
+    }
+    if (queue.length > 0) wakeUp();
+    else wake = wakeUp;
   };
   page.nextEvent = () => {
     if (queue.length === 0) { page.event = null; return 0; }
