@@ -35,11 +35,8 @@
 //     that would end the process for it (SIGXFSZ) is ignored while it has its default action.
 // 10. A replacement asked for Later (the backup a load writes) follows rules 1 to 4, 6 and 8 but
 //     waits for no flush: no recognisable name is ever given to it (an anonymous file gets a hidden
-//     partial one), it takes the target's place in one step, and its file and folder are flushed
-//     only by FlushLaterReplacement, which each save calls before it writes. Where the file system
-//     can, that step swaps the two names (renameat2's exchange) and the old file then goes by the
-//     hidden one, since a rename over a file starts its data's write-back inside the call on ext4;
-//     a kill in between leaves the old file whole under that hidden name. A file rewritten in
+//     partial one), it takes the target's place in one rename, and its file and folder are flushed
+//     only by FlushLaterReplacement, which each save calls before it writes. A file rewritten in
 //     place (rule 7) is flushed at once all the same. On Windows the move is then not write-through
 //     and FlushLaterReplacement flushes the file, and its folder where the system lets it.
 #pragma once

@@ -301,20 +301,6 @@ struct LaterFlush {
 };
 LaterFlush later;
 
-// The new file takes the target's name in one step (rules 6 and 10). One not flushed swaps names
-// with a file already there, which then goes by the temporary's hidden name: a rename over a file
-// makes ext4 start writing the new one's data back inside the call (auto_da_alloc), a quarter of a
-// millisecond the start would wait for, and the flush before the first save is what keeps it. A
-// file system without the exchange, or no file there, takes the plain rename.
-bool TakePlace(const Target& target, Temporary& temporary, bool flushed) {
-  const int folder = target.folder.get();
-  if (!flushed && ::renameat2(folder, temporary.name.c_str(), folder, target.name.c_str(), RENAME_EXCHANGE) == 0) {
-    RemoveTemporary(target, temporary);  // the old file now
-    return true;
-  }
-  return ::renameat(folder, temporary.name.c_str(), folder, target.name.c_str()) == 0;
-}
-
 // The usual way: a new file takes the target's place in one rename (rules 3 to 6; 10 when not
 // flushed).
 ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uint32_t size, bool keep, mode_t mode,
@@ -329,7 +315,8 @@ ReplaceResult ReplaceByRename(Target& target, const std::uint8_t* data, std::uin
   if (keep) KeepWhatTheFileWas(target, temporary.file.get());
   if ((flushed && !Flush(temporary.file.get())) ||
       (temporary.anonymous && (FileStepFails(FileStep::Commit) || !NameTemporary(target, temporary, flushed))) ||
-      FileStepFails(FileStep::Commit) || !TakePlace(target, temporary, flushed)) {
+      FileStepFails(FileStep::Commit) ||
+      ::renameat(target.folder.get(), temporary.name.c_str(), target.folder.get(), target.name.c_str()) != 0) {
     RemoveTemporary(target, temporary);
     return ReplaceResult::WriteFailed;
   }

@@ -541,10 +541,9 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
 // a skaldrun.bak there before the load is never left without that name.
 struct PowerCutDisk {
   struct Change {
-    char kind;  // N, R, U or X as the shim records them
+    char kind;  // N, R or U as the shim records them
     std::string from, to;
     unsigned long inode = 0;
-    unsigned long fromInode = 0;  // X: what from names after the swap
   };
   unsigned long folder = 0;
   unsigned long loaded = 0;  // hero.chr's inode at the start
@@ -555,7 +554,6 @@ struct PowerCutDisk {
 
   static void Apply(std::map<std::string, unsigned long>& in, const Change& change) {
     if (change.kind == 'U' || change.kind == 'R') in.erase(change.from);
-    if (change.kind == 'X') in[change.from] = change.fromInode;
     if (change.kind != 'U') in[change.to] = change.inode;
   }
 
@@ -688,13 +686,6 @@ TEST_F(FaultTest, APowerCutAtAnyMomentLeavesTheCharacterWholeAndTheStartWaitsFor
           break;
         case 'R':
           step >> from >> change.from >> to >> change.to >> change.inode;
-          ASSERT_EQ(from, to) << line;
-          if (from != disk.folder) break;
-          disk.since.push_back(change);
-          PowerCutDisk::Apply(disk.names, change);
-          break;
-        case 'X':
-          step >> from >> change.from >> to >> change.to >> change.fromInode >> change.inode;
           ASSERT_EQ(from, to) << line;
           if (from != disk.folder) break;
           disk.since.push_back(change);

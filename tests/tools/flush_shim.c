@@ -10,7 +10,6 @@
  *     D INO                 the folder INO flushed: every name change in it before is on disk
  *     N DIR NAME INO        NAME in folder DIR now names INO (a file made, linked or renamed to)
  *     R DIR OLD DIR2 NEW INO  OLD renamed to NEW in one step, which now names INO
- *     X DIR A DIR2 B INOA INOB  A and B swapped in one step: A now names INOA, B names INOB
  *     U DIR NAME            NAME removed from folder DIR
  * Without either variable every call goes straight through. */
 #define _GNU_SOURCE
@@ -113,16 +112,6 @@ static void Renamed(int olddirfd, const char* oldpath, int newdirfd, const char*
   struct stat st;
   if (from != 0 && to != 0 && fstatat(newdirfd, newpath, &st, AT_SYMLINK_NOFOLLOW) == 0)
     Log("R %lu %s %lu %s %lu\n", from, oldBase, to, newBase, (unsigned long)st.st_ino);
-}
-
-static void Exchanged(int olddirfd, const char* oldpath, int newdirfd, const char* newpath) {
-  const char *oldBase, *newBase;
-  const unsigned long from = FolderOf(olddirfd, oldpath, &oldBase);
-  const unsigned long to = FolderOf(newdirfd, newpath, &newBase);
-  struct stat a, b;
-  if (from != 0 && to != 0 && fstatat(olddirfd, oldpath, &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-      fstatat(newdirfd, newpath, &b, AT_SYMLINK_NOFOLLOW) == 0)
-    Log("X %lu %s %lu %s %lu %lu\n", from, oldBase, to, newBase, (unsigned long)a.st_ino, (unsigned long)b.st_ino);
 }
 
 int fsync(int fd) {
@@ -276,12 +265,7 @@ int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpa
   static int (*real)(int, const char*, int, const char*, unsigned int);
   if (real == NULL) real = Real("renameat2");
   const int result = real(olddirfd, oldpath, newdirfd, newpath, flags);
-  if (result == 0 && Logging()) {
-    if ((flags & RENAME_EXCHANGE) != 0)
-      Exchanged(olddirfd, oldpath, newdirfd, newpath);
-    else
-      Renamed(olddirfd, oldpath, newdirfd, newpath);
-  }
+  if (result == 0 && Logging()) Renamed(olddirfd, oldpath, newdirfd, newpath);
   return result;
 }
 
