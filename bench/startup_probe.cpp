@@ -10,7 +10,8 @@
 // programs, when given, are measured in the same run and shown beside the floor too.
 // With --launcher, every program is started by LAUNCHER (Wine for the Windows programs); with
 // --titled, only a window with a title counts as the program's window, so that a helper window
-// a launcher maps first is passed over.
+// a launcher maps first is passed over. A reference written NAME=@PROGRAM is given the character
+// too: another build of the editor, timed in the same rounds.
 //   startup_probe [--launcher LAUNCHER] [--titled] RUNS SETTLE_MS EDITOR CHARACTER FLOOR [NAME=REFERENCE ...]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -210,7 +211,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "startup_probe: a reference is NAME=PROGRAM, not %s\n", argv[i]);
       return 2;
     }
-    programs.push_back({named.substr(0, equals), command({argv[i] + equals + 1}), {}, {}, {}});
+    char* program = argv[i] + equals + 1;
+    if (*program == '@')
+      programs.push_back({named.substr(0, equals), command({program + 1, argv[4]}), {}, {}, {}});
+    else
+      programs.push_back({named.substr(0, equals), command({program}), {}, {}, {}});
   }
 
   Server server;

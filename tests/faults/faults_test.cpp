@@ -537,7 +537,8 @@ TEST_F(FaultTest, KilledDuringSavesTheFileIsAlwaysOneWholeVersion) {
 // flushed after its last write, and a folder's names as they were at its last flush plus any
 // first part of the changes since (a journal keeps them in order). After each recorded step, and
 // for every such part, the character must be whole on that disk: hero.chr the file as loaded or a
-// flushed one, and, once it is no longer the file as loaded, skaldrun.bak a flushed copy of it.
+// flushed one, and, once it is no longer the file as loaded, skaldrun.bak a flushed copy of it;
+// a skaldrun.bak there before the load is never left without that name.
 struct PowerCutDisk {
   struct Change {
     char kind;  // N, R or U as the shim records them
@@ -549,6 +550,7 @@ struct PowerCutDisk {
   std::map<std::string, unsigned long> names, durable;
   std::vector<Change> since;        // name changes since the folder's last flush
   std::set<unsigned long> flushed;  // inodes whose every write is on disk
+  bool backupAlwaysNamed = false;   // skaldrun.bak was there before: a cut never leaves it without one
 
   static void Apply(std::map<std::string, unsigned long>& in, const Change& change) {
     if (change.kind == 'U' || change.kind == 'R') in.erase(change.from);
@@ -564,6 +566,7 @@ struct PowerCutDisk {
                                " name changes since the folder's flush kept)";
       auto whole = [&](const char* name) { return left.count(name) == 1 && flushed.count(left.at(name)) == 1; };
       if (!whole("hero.chr")) return "hero.chr is lost" + when;
+      if (backupAlwaysNamed && left.count(BackupFileName) == 0) return "skaldrun.bak is gone" + when;
       if (left.at("hero.chr") != loaded && !whole(BackupFileName))
         return "hero.chr is replaced and skaldrun.bak is no whole copy" + when;
       for (const auto& [name, inode] : left)
@@ -575,8 +578,9 @@ struct PowerCutDisk {
 };
 
 // Runs the session on hero.chr in folder with the shim preloaded; returns its record, one line a
-// step, with the session's "A ACTION" marks among them.
-std::vector<std::string> RecordSession(const ScratchFolder& folder, const std::vector<std::string>& actions) {
+// step, with the session's "A ACTION" marks among them. keepBackup leaves the skaldrun.bak there.
+std::vector<std::string> RecordSession(const ScratchFolder& folder, const std::vector<std::string>& actions,
+                                       bool keepBackup) {
   const std::string log = folder.Path("../flushes." + std::to_string(::getpid()));
   ::unlink(log.c_str());
   const pid_t child = ::fork();
@@ -589,6 +593,7 @@ std::vector<std::string> RecordSession(const ScratchFolder& folder, const std::v
     const std::string asan = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(POWER_CUT_SESSION)};
+    if (keepBackup) argv.push_back(const_cast<char*>("--keep-backup"));
     for (const std::string& action : actions) argv.push_back(const_cast<char*>(action.c_str()));
     argv.push_back(nullptr);
     ::execv(POWER_CUT_SESSION, argv.data());
@@ -611,16 +616,19 @@ TEST_F(FaultTest, APowerCutAtAnyMomentLeavesTheCharacterWholeAndTheStartWaitsFor
     const char* name;
     std::vector<std::string> actions;
     bool heroSaved;
+    bool earlierBackup = false;  // a skaldrun.bak of another character is there before the load
   };
   const Row rows[] = {
       {"two saves", {"type=15", "save", "type=16", "save"}, true},
       {"saves, then a Restore and Save As", {"type=15", "save", "restore", "save-as-copy"}, true},
       {"Save As first, then Save to the copy", {"type=15", "save-as-copy", "type=16", "save"}, false},
+      {"two saves over an earlier backup", {"type=15", "save", "type=16", "save"}, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     for (const std::string& entry : folder.Entries()) ::unlink(folder.Path(entry).c_str());
     const std::string hero = PutFile("hero.chr", original);
+    if (row.earlierBackup) PutFile(BackupFileName, MakeCharacter({{&fields::strength, 9}}, 2000));
     ::sync();  // what was there before the session is on disk
     struct stat st {};
     ASSERT_EQ(::stat(folder.Path("").c_str(), &st), 0);
@@ -630,8 +638,14 @@ TEST_F(FaultTest, APowerCutAtAnyMomentLeavesTheCharacterWholeAndTheStartWaitsFor
     disk.loaded = st.st_ino;
     disk.names = disk.durable = {{"hero.chr", st.st_ino}};
     disk.flushed = {st.st_ino};
+    if (row.earlierBackup) {
+      ASSERT_EQ(::stat(folder.Path(BackupFileName).c_str(), &st), 0);
+      disk.names[BackupFileName] = disk.durable[BackupFileName] = st.st_ino;
+      disk.flushed.insert(st.st_ino);
+      disk.backupAlwaysNamed = true;
+    }
 
-    const std::vector<std::string> record = RecordSession(folder, row.actions);
+    const std::vector<std::string> record = RecordSession(folder, row.actions, row.earlierBackup);
     std::string action = "none";
     int flushesBeforeTheFirstAction = 0;
     bool begun = false;

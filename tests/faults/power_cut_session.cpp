@@ -2,8 +2,9 @@
 // folder, for the power-cut tests: run with tests/tools/flush_shim.c preloaded, it marks in the
 // shim's record where each action begins ("A NAME"), so that a test can tell what was flushed
 // before which action.
-//   power_cut_session ACTION...   ACTION: type=TEXT (into the first edit of the page), save,
-//                                 save-as-copy (copy.chr), restore
+//   power_cut_session [--keep-backup] ACTION...   ACTION: type=TEXT (into the first edit of the
+//                                 page), save, save-as-copy (copy.chr), restore; --keep-backup
+//                                 starts with the skaldrun.bak already there
 #include "tests/properties/byte_rules.h"
 #include "tests/properties/session.h"
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   using session::Step;
   std::vector<Action> actions;
   std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) {
+  const bool keepBackup = argc > 1 && std::strcmp(argv[1], "--keep-backup") == 0;
+  for (int i = keepBackup ? 2 : 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word.rfind("type=", 0) == 0) {
       actions.push_back({Step::Type, 0, 0, word.substr(5)});
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
       },
       [&] {
         if (!names.empty()) Mark(names[0]);
-      });
+      },
+      keepBackup);
   return played == static_cast<int>(actions.size()) ? 0 : 1;
 }

@@ -165,10 +165,10 @@ void ResetProgram() {
 }
 
 int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& actions,
-        const std::function<void(const Played&)>& check, const std::function<void()>& started) {
+        const std::function<void(const Played&)>& check, const std::function<void()>& started, bool keepBackup) {
   ResetProgram();
   ::unlink(CopyFile);
-  ::unlink(BackupFileName);
+  if (!keepBackup) ::unlink(BackupFileName);
   // Left alone when it already holds the file, so a run killed at any moment finds only the
   // program's own writes to blame.
   std::ifstream in(HeroFile, std::ios::binary);

@@ -53,8 +53,10 @@ void ResetProgram();
 // Writes file as hero.chr, runs the program on it and plays the actions; after each one that the
 // program lived through, check is called while the program still runs; started is called once
 // before the first action, when start-up is done. Returns how many actions ran before the
-// program ended (a failed Open ends it).
+// program ended (a failed Open ends it). A skaldrun.bak already there goes first, unless
+// keepBackup leaves it, as a player's earlier session does.
 int Run(const std::vector<std::uint8_t>& file, const std::vector<Action>& actions,
-        const std::function<void(const Played&)>& check = {}, const std::function<void()>& started = {});
+        const std::function<void(const Played&)>& check = {}, const std::function<void()>& started = {},
+        bool keepBackup = false);
 
 }  // namespace session
