@@ -11,7 +11,8 @@
 import { chromium } from "playwright-core";
 import { execFileSync, execSync } from "node:child_process";
 import { createServer } from "node:http";
-import { readFileSync, readdirSync, writeFileSync, mkdtempSync, copyFileSync } from "node:fs";
+import { readFileSync, readdirSync, writeFileSync, mkdtempSync, copyFileSync, statSync } from "node:fs";
+import { createHash } from "node:crypto";
 import { join, extname } from "node:path";
 import { tmpdir } from "node:os";
 import { gzipSync } from "node:zlib";
@@ -21,14 +22,27 @@ const runs = Number(runsGiven || 15);
 const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".css": "text/css",
                ".png": "image/png", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json"};
 const pages = {};  // extra pages served beside the site
+// As an ordinary static host serves files, the page's and the floor's alike: each with a validator,
+// a request that names the one the browser holds answered 304, so a visit again revalidates what it
+// has cached rather than downloading (and compiling) it all again.
+const started = new Date(Math.floor(Date.now() / 1000) * 1000);
 const server = createServer((request, response) => {
   let name = decodeURIComponent(new URL(request.url, "http://x").pathname);
   if (name.endsWith("/")) name += "index.html";
   const extra = pages[name];
-  let body;
-  try { body = extra ?? readFileSync(join(site, name)); } catch (e) { response.writeHead(404); response.end(); return; }
-  response.writeHead(200, {"Content-Type": types[extname(name)] || "application/octet-stream", "Cache-Control": "no-cache"});
-  response.end(body);
+  let body, modified;
+  try {
+    body = extra ?? readFileSync(join(site, name));
+    modified = extra === undefined ? new Date(Math.floor(statSync(join(site, name)).mtimeMs / 1000) * 1000) : started;
+  } catch (e) { response.writeHead(404); response.end(); return; }
+  const tag = `"${createHash("sha1").update(body).digest("hex").slice(0, 16)}"`;
+  const headers = {"Content-Type": types[extname(name)] || "application/octet-stream", "Cache-Control": "no-cache",
+                   "ETag": tag, "Last-Modified": modified.toUTCString()};
+  const since = request.headers["if-modified-since"];
+  const held = request.headers["if-none-match"] !== undefined ? request.headers["if-none-match"] === tag
+                                                              : since !== undefined && new Date(since) >= modified;
+  response.writeHead(held ? 304 : 200, headers);
+  response.end(held ? undefined : body);
 });
 await new Promise(resolve => server.listen(0, "127.0.0.1", resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
