@@ -185,7 +185,7 @@ console.log("first visit, where the time goes (median ms from navigation): " +
 // What a first visit downloads: the page and everything it asks for as it starts.
 let total = 0;
 const sizes = [];
-for (const name of ["index.html", "page.js", "files.js", "start.js", "skaldrun.js", "skaldrun.wasm", "style.css"]) {
+for (const name of ["index.html", "boot.js", "page.js", "files.js", "start.js", "skaldrun.js", "skaldrun.wasm", "style.css"]) {
   const size = gzipSync(readFileSync(join(site, name)), {level: 9}).length;
   sizes.push(`${name} ${size}`);
   total += size;
