@@ -1,5 +1,5 @@
-// Fetches and compiles the program's module as soon as the page begins, while the rest of the
-// page's scripts load; start.js instantiates it.
+// Compiles the program's module as it arrives, while the rest of the page's scripts load; the fetch
+// takes over the download the page's preload began. start.js instantiates it.
 "use strict";
 
 window.skaldrunCompiled = (() => {
