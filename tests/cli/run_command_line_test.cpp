@@ -5,6 +5,7 @@
 #include "cli/editor_session.h"
 
 #include "platform/headless/headless_host.h"
+#include "tests/cli/in_process_cli.h"
 #include "tests/cli/terminal_text.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
@@ -15,25 +16,13 @@
 #include <filesystem>
 
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-Outcome Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "skaldrun-cli");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunCommandLine(args, out, err);
-  return {exitCode, out.str(), err.str()};
-}
+using cli_test::Cli;
+using cli_test::Outcome;
 
 // The editor's text; the system's own words for the cause follow it in parentheses, and differ
 // from system to system.

@@ -7,6 +7,7 @@
 #include "cli/editor_session.h"
 
 #include "platform/headless/headless_host.h"
+#include "tests/cli/in_process_cli.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -16,25 +17,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-Outcome Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "skaldrun-cli");
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunCommandLine(args, out, err);
-  return {exitCode, out.str(), err.str()};
-}
+using cli_test::Cli;
+using cli_test::Outcome;
 
 void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));

@@ -4,6 +4,7 @@
 #include "cli/file_patterns.h"
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/windows/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int length = static_cast<int>(text.size());
-  const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
-  if (wide > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), wide);
-  return result;
-}
 
 // The program under test. Its path is the build's, a Linux path, which Wine gives drive Z:.
 std::wstring CliProgram() {

@@ -5,6 +5,7 @@
 // narrowed that search is shown to load it, so the test can tell.
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/windows/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -16,14 +17,6 @@ namespace {
 
 constexpr const wchar_t* Planted = L"skaldrun-planted.dll";
 constexpr const wchar_t* Marker = L"skaldrun-planted-dll-was-loaded";
-
-std::wstring Wide(const std::string& text) {
-  const int length = static_cast<int>(text.size());
-  const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(wide > 0 ? wide : 0), L'\0');
-  if (wide > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), wide);
-  return result;
-}
 
 // A path of the build, a Linux path, as Wine gives it: on drive Z:.
 std::wstring BuildPath(const char* path) {

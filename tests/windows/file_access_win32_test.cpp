@@ -9,6 +9,7 @@
 #include "tests/support/character_builder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/windows/file_holder.h"
+#include "tests/windows/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,14 +21,6 @@
 #include <string>
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length > 0 ? length - 1 : 0));
-  return wide;
-}
 
 ReplaceResult Replace(const std::string& path, const std::vector<std::uint8_t>& bytes,
                       NameOwner owner = NameOwner::Person) {

@@ -1,4 +1,5 @@
 #include "tests/windows/real_windows.h"
+#include "tests/windows/wide_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -10,13 +11,6 @@ namespace real {
 namespace {
 
 HWND AsWindow(void* window) { return static_cast<HWND>(window); }
-
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 std::string Utf8(const std::wstring& text) {
   const int length =
